@@ -1,0 +1,26 @@
+# Wraps CMake so that a fresh machine needs two commands: `make run`, `make test`.
+BUILD_DIR ?= build
+JENDO_WERROR ?= OFF
+JOBS ?= $(shell nproc 2>/dev/null || echo 4)
+
+.PHONY: all build run test clean
+
+all: build
+
+$(BUILD_DIR)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_DIR) -DJENDO_WERROR=$(JENDO_WERROR)
+
+build: $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Until the input readers exist the bundled run is jendo in an empty folder:
+# the banner, then the clear error for the missing main model file.
+run: build
+	rm -rf $(BUILD_DIR)/example-run && mkdir -p $(BUILD_DIR)/example-run
+	cd $(BUILD_DIR)/example-run && ../jendo < /dev/null || true
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR)

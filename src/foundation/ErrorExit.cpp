@@ -1,0 +1,98 @@
+#include "foundation/ErrorExit.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "foundation/Globals.h"
+#include "foundation/Options.h"
+#include "foundation/StateVariables.h"
+#include "model/Model.h"
+
+namespace {
+// Counted as they are written, so the check after reading sees exactly what
+// this run recorded, whichever directory the errors file is in.
+int g_recorded_errors = 0;
+int g_recorded_warnings = 0;
+
+const char *TypeText(exitcode code) {
+  switch (code) {
+    case EXIT_BAD_INPUT: return "Error Type: Bad input data";
+    case EXIT_RUNTIME_FAULT: return "Error Type: Runtime Error";
+    case EXIT_FILE_OPEN_FAILED: return "Error Type: File opening error";
+    case EXIT_STUB_CALLED: return "Error Type: Stub function called";
+    case EXIT_NO_MEMORY: return "Error Type: Out of memory";
+    case EXIT_FINISHED: return "===============================================";
+    default: return "Error Type: Unknown";
+  }
+}
+
+[[noreturn]] void EndProcess(const std::string &statement, exitcode code, const std::string &lost) {
+  std::cout << "\n\n";
+  std::cout << "===============Exiting Gracefully==============" << "\n";
+  std::cout << "Exiting Gracefully: " << statement << "\n";
+  if (!lost.empty()) { std::cout << "Unrecorded message: " << lost << "\n"; }
+  std::cout << TypeText(code) << "\n";
+  std::cout << "===============================================" << std::endl;
+
+  // Null the pointer first: a destructor that reports an error must not delete twice.
+  CModel *model = pModel;
+  pModel = nullptr;
+  delete model;
+
+  CStateVariable::Destroy();
+
+  if (Options.end_pause) {
+    std::cout << "Press the ENTER key to continue" << std::endl;
+    std::cin.get();
+  }
+  std::exit(code == EXIT_FINISHED ? 0 : 1);
+}
+}  // namespace
+
+void ExitGracefully(const std::string &statement, exitcode code) {
+  if (code != EXIT_UNCLASSIFIED) {
+    const std::string path = Options.output_dir + ERRORS_FILE_NAME;
+    std::ofstream errors(path, std::ios::app);
+    if (!errors.is_open()) {
+      EndProcess("Unable to open errors file (" + path + ")", EXIT_UNCLASSIFIED, statement);
+    }
+    if (code == EXIT_FINISHED) {
+      errors << "SIMULATION COMPLETE :)" << std::endl;
+    } else {
+      errors << "ERROR : " << statement << std::endl;
+      g_recorded_errors++;
+    }
+  }
+  if (code == EXIT_BAD_INPUT_NOTED) { return; }
+  EndProcess(statement, code, "");
+}
+
+void WriteWarning(const std::string &warn, bool to_screen) {
+  if (g_suppress_warnings) { return; }
+  g_recorded_warnings++;
+  std::ofstream warnings(g_output_directory + ERRORS_FILE_NAME, std::ios::app);
+  if (to_screen) { std::cout << "WARNING!: " << warn << std::endl; }
+  if (warnings.is_open()) { warnings << "WARNING : " << warn << std::endl; }
+}
+
+void CheckForErrorWarnings() {
+  if (g_recorded_warnings > 0) {
+    const std::string stars(55, '*');
+    std::cout << stars << "\n\n";
+    std::cout << "WARNING: Warnings have been issued while parsing data. " << "\n";
+    std::cout << "         See Jendo_errors.txt for details              " << "\n\n";
+    std::cout << stars << "\n" << std::endl;
+  }
+  if (g_recorded_errors > 0) {
+    ExitGracefully("Errors found in input data. See Jendo_errors.txt for details", EXIT_BAD_INPUT);
+  }
+}
+
+int GetNumRecordedErrors() { return g_recorded_errors; }
+int GetNumRecordedWarnings() { return g_recorded_warnings; }
+
+void ResetRecordedMessages() {
+  g_recorded_errors = 0;
+  g_recorded_warnings = 0;
+}

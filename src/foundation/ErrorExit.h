@@ -1,0 +1,36 @@
+// The one error exit, the warning writer and the check after reading.
+// Nothing is thrown: a fault is reported here with a message and a code.
+#pragma once
+
+#include <string>
+
+enum exitcode : int {
+  EXIT_BAD_INPUT = 0,        // stop: input or set-up makes going on pointless
+  EXIT_BAD_INPUT_NOTED = 1,  // recorded; reading goes on
+  EXIT_RUNTIME_FAULT = 2,
+  EXIT_FILE_OPEN_FAILED = 3,
+  EXIT_UNCLASSIFIED = 4,     // only the error exit itself uses it
+  EXIT_STUB_CALLED = 5,
+  EXIT_NO_MEMORY = 6,
+  EXIT_FINISHED = 7          // a normal end
+};
+
+const std::string ERRORS_FILE_NAME = "Jendo_errors.txt";
+
+// Records the message and, unless the code is EXIT_BAD_INPUT_NOTED, ends the
+// process: status 0 for EXIT_FINISHED, 1 for every other code.
+void ExitGracefully(const std::string &statement, exitcode code);
+inline void ExitGracefullyIf(bool condition, const std::string &statement, exitcode code) {
+  if (condition) { ExitGracefully(statement, code); }
+}
+
+void WriteWarning(const std::string &warn, bool to_screen);
+
+// After the five input files are read: prints the warning notice when this run
+// issued warnings and stops when it recorded errors.
+void CheckForErrorWarnings();
+
+// What this run has recorded so far (the errors file itself may hold older lines).
+int GetNumRecordedErrors();
+int GetNumRecordedWarnings();
+void ResetRecordedMessages();  // for tests that run several scenarios in one process

@@ -1,0 +1,88 @@
+#include "foundation/Parser.h"
+
+#include <iostream>
+
+#include "foundation/Constants.h"
+#include "foundation/ErrorExit.h"
+#include "foundation/TextConversions.h"
+
+namespace {
+bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
+}  // namespace
+
+CParser::CParser(std::istream &input, const std::string &filename, int line_start)
+    : _input(input), _lineno(line_start), _filename(filename) {}
+
+bool CParser::Tokenize(std::vector<std::string> &s, int &Len) {
+  std::string line;
+  while (line.empty()) {
+    // A stream that failed without reaching its end (never opened, read
+    // error) would otherwise give empty lines for ever.
+    if (!_input.good()) { return true; }
+    std::getline(_input, line);
+    _lineno++;
+  }
+  // The carriage return of a CR LF line is still in the text and counts.
+  if (line.size() > static_cast<size_t>(MAXCHARINLINE)) {
+    ExitGracefully("CParser::Tokenize: line " + std::to_string(_lineno) + " of file " + _filename +
+                       " is longer than " + std::to_string(MAXCHARINLINE) + " characters",
+                   EXIT_BAD_INPUT);
+  }
+
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsDelimiter(line[i])) { i++; }
+    if (i == line.size()) { break; }
+    const size_t start = i;
+    while (i < line.size() && !IsDelimiter(line[i])) { i++; }
+    if (words.size() == static_cast<size_t>(MAXINPUTITEMS)) {
+      ExitGracefully("CParser::Tokenize: line " + std::to_string(_lineno) + " of file " + _filename +
+                         " has more than " + std::to_string(MAXINPUTITEMS) + " words",
+                     EXIT_BAD_INPUT);
+    }
+    words.push_back(line.substr(start, i - start));
+  }
+  Len = static_cast<int>(words.size());
+  s = std::move(words);
+  return false;
+}
+
+void CParser::ImproperFormat(const std::vector<std::string> &s) const {
+  std::cout << "line " << _lineno << " in file " << _filename << " is wrong length" << std::endl;
+  std::cout << "line " << _lineno << ": ";
+  for (size_t i = 0; i < s.size(); i++) { std::cout << (i == 0 ? "" : " ") << s[i]; }
+  std::cout << std::endl;
+}
+
+parse_result CParser::Parse2DArray_dbl(std::vector<std::vector<double>> &aVals, int nrows, int ncols,
+                                       int *extra) {
+  ExitGracefullyIf(nrows < 0 || ncols < 0,
+                   "CParser::Parse2DArray_dbl: negative table size in file " + _filename,
+                   EXIT_RUNTIME_FAULT);
+  aVals.assign(static_cast<size_t>(nrows), std::vector<double>(static_cast<size_t>(ncols), 0.0));
+
+  std::vector<std::string> s;
+  int Len = 0;
+  int row = 0;
+  bool done = false;
+  while (!done) {
+    if (Tokenize(s, Len)) { return PARSE_END_OF_FILE; }
+    // The width test comes first: with one or two columns an "&" line is a row.
+    if (Len == ncols) {
+      if (row == nrows) { return PARSE_TOO_LONG; }
+      for (int j = 0; j < ncols; j++) { aVals[row][j] = s_to_d(s[j]); }
+      row++;
+    } else if (Len == 1 && s[0] == "&") {
+      if (row != nrows) { return PARSE_TOO_SHORT; }
+      done = true;
+    } else if (Len == 2 && s[0] == "&") {
+      if (row != nrows) { return PARSE_TOO_SHORT; }
+      if (extra != nullptr) { *extra = s_to_i(s[1]); }
+      done = true;
+    } else if (Len != 0) {
+      return PARSE_BAD;
+    }
+  }
+  return PARSE_GOOD;
+}

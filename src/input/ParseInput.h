@@ -1,0 +1,12 @@
+// Reads the five input files in their fixed order.
+#pragma once
+
+class CModel;
+struct optStruct;
+
+// Never gives false: a file that cannot be read stops the run.
+bool ParseInputFiles(CModel *&pModel, optStruct &Options);
+
+// The values the main model file's reader gives the options before it reads
+// its first line; what the command line and the program entry set stays.
+void SetOptionStartValues(optStruct &Options);

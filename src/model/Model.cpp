@@ -1,0 +1,3 @@
+#include "model/Model.h"
+
+void MassEnergyBalance(CModel *, const optStruct &, const time_struct &) {}

@@ -1,0 +1,67 @@
+#include "transport/TransportModel.h"
+
+#include "foundation/ErrorExit.h"
+#include "foundation/TextConversions.h"
+
+CTransportModel *CTransportModel::pTransModel = nullptr;
+
+CTransportModel::CTransportModel(CModel *pModel) : _pModel(pModel) { pTransModel = this; }
+
+CTransportModel::~CTransportModel() {
+  if (pTransModel == this) { pTransModel = nullptr; }
+}
+
+void CTransportModel::AddConstituent(const std::string &name) { _names.push_back(name); }
+
+void CTransportModel::AddWaterCompartment(sv_type typ, int layer) {
+  _compartments.push_back({typ, layer < 0 ? 0 : layer});
+}
+
+int CTransportModel::GetConstituentIndex(const std::string &name) {
+  if (pTransModel == nullptr) { return -1; }
+  const std::string key = StringToUppercase(name);
+  for (size_t c = 0; c < pTransModel->_names.size(); c++) {
+    if (StringToUppercase(pTransModel->_names[c]) == key) { return static_cast<int>(c); }
+  }
+  return -1;
+}
+
+int CTransportModel::GetLayerIndexFromName(const std::string &name, int comp_layer) {
+  if (name.empty() || name[0] != '!') { return -1; }
+  const size_t bar = name.find('|');
+  if (bar == std::string::npos) { return -1; }
+  const int c = GetConstituentIndex(name.substr(1, bar - 1));
+  if (c < 0) { return -1; }
+  int ignored;
+  const sv_type typ = CStateVariable::StringToSVType(name.substr(bar + 1), ignored, true);
+  const int layer = comp_layer < 0 ? 0 : comp_layer;
+  const std::vector<Compartment> &comps = pTransModel->_compartments;
+  for (size_t m = 0; m < comps.size(); m++) {
+    if (comps[m].type == typ && comps[m].layer == layer) {
+      return c * static_cast<int>(comps.size()) + static_cast<int>(m);
+    }
+  }
+  return -1;
+}
+
+std::string CTransportModel::GetConstituentTypeName(int layerindex) {
+  const int nComps = pTransModel == nullptr ? 0 : pTransModel->GetNumWaterCompartments();
+  const int nConst = pTransModel == nullptr ? 0 : pTransModel->GetNumConstituents();
+  ExitGracefullyIf(layerindex < 0 || nComps == 0 || layerindex >= nComps * nConst,
+                   "CTransportModel::LayerIndToConstitData: invalid layer index", EXIT_BAD_INPUT);
+  return pTransModel->_names[layerindex / nComps];
+}
+
+std::string CTransportModel::GetConstituentLongName(int layerindex) {
+  const std::string name = GetConstituentTypeName(layerindex);
+  const Compartment &m =
+      pTransModel->_compartments[layerindex % pTransModel->GetNumWaterCompartments()];
+  return name + " in " + CStateVariable::GetStateVarLongName(m.type, m.layer);
+}
+
+std::string CTransportModel::GetConstituentTypeName2(int c) {
+  const int nConst = pTransModel == nullptr ? 0 : pTransModel->GetNumConstituents();
+  ExitGracefullyIf(c < 0 || c >= nConst, "CTransportModel::GetConstituentTypeName2: invalid constituent index",
+                   EXIT_BAD_INPUT);
+  return pTransModel->_names[c];
+}

@@ -1,0 +1,44 @@
+// The one transport model of a run. Until constituent transport is built this
+// holds only what the name functions of the state-variable registry need: the
+// constituent names and the water compartments their masses live in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/StateVariables.h"
+
+class CModel;
+
+class CTransportModel {
+ public:
+  explicit CTransportModel(CModel *pModel);  // becomes pTransModel
+  ~CTransportModel();
+  CTransportModel(const CTransportModel &) = delete;
+  CTransportModel &operator=(const CTransportModel &) = delete;
+
+  static CTransportModel *pTransModel;  // borrowed; the model owns the object
+
+  void AddConstituent(const std::string &name);
+  void AddWaterCompartment(sv_type typ, int layer);
+
+  int GetNumConstituents() const { return static_cast<int>(_names.size()); }
+  int GetNumWaterCompartments() const { return static_cast<int>(_compartments.size()); }
+
+  // Layer of the CONSTITUENT state variable named "!name|STORE" with the
+  // store's layer; -1 when the text or the name matches nothing.
+  static int GetLayerIndexFromName(const std::string &name, int comp_layer);
+  static std::string GetConstituentLongName(int layerindex);
+  static std::string GetConstituentTypeName(int layerindex);  // from a CONSTITUENT layer
+  static std::string GetConstituentTypeName2(int c);          // from a constituent index
+  static int GetConstituentIndex(const std::string &name);    // case-insensitive; -1 when none
+
+ private:
+  struct Compartment {
+    sv_type type;
+    int layer;
+  };
+  CModel *_pModel;  // borrowed
+  std::vector<std::string> _names;
+  std::vector<Compartment> _compartments;
+};

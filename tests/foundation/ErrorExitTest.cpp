@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iostream>
+
+#include "foundation/ErrorExit.h"
+#include "foundation/Globals.h"
+#include "foundation/Options.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+// Death-test statements send the console to stderr so the block can be matched.
+void ExitWithConsoleOnStderr(const std::string &message, exitcode code) {
+  std::cout.flush();
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  ExitGracefully(message, code);
+}
+
+using ErrorExitDeathTest = ::testing::Test;
+
+TEST(ErrorExitTest, NotedErrorIsRecordedSilentlyAndReturns) {
+  ScopedOutputDir dir;
+  ::testing::internal::CaptureStdout();
+  ExitGracefully("ParseMainInputFile: bad keyword", EXIT_BAD_INPUT_NOTED);
+  ExitGracefully("second", EXIT_BAD_INPUT_NOTED);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(ReadLines(dir.ErrorsFilePath()),
+            (std::vector<std::string>{"ERROR : ParseMainInputFile: bad keyword", "ERROR : second"}));
+  EXPECT_EQ(GetNumRecordedErrors(), 2);
+}
+
+TEST_F(ErrorExitDeathTest, StoppingCodesRecordThePrintedBlockAndStatus) {
+  struct Case {
+    int code;
+    const char *type_text;
+    int status;
+    const char *file_line;  // last line of the errors file
+  };
+  const Case cases[] = {
+      {EXIT_BAD_INPUT, "Error Type: Bad input data", 1, "ERROR : msg"},
+      {EXIT_RUNTIME_FAULT, "Error Type: Runtime Error", 1, "ERROR : msg"},
+      {EXIT_FILE_OPEN_FAILED, "Error Type: File opening error", 1, "ERROR : msg"},
+      {EXIT_STUB_CALLED, "Error Type: Stub function called", 1, "ERROR : msg"},
+      {EXIT_NO_MEMORY, "Error Type: Out of memory", 1, "ERROR : msg"},
+      {9, "Error Type: Unknown", 1, "ERROR : msg"},
+      {EXIT_FINISHED, "===============================================", 0, "SIMULATION COMPLETE :)"},
+      {EXIT_UNCLASSIFIED, "Error Type: Unknown", 1, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.type_text);
+    ScopedOutputDir dir;
+    const std::string block = "===============Exiting Gracefully==============\nExiting Gracefully: msg\n" +
+                              std::string(c.type_text) + "\n===============================================";
+    EXPECT_EXIT(ExitWithConsoleOnStderr("msg", static_cast<exitcode>(c.code)),
+                ::testing::ExitedWithCode(c.status), block);
+    EXPECT_EQ(LastLine(dir.ErrorsFilePath()), c.file_line);
+  }
+}
+
+TEST_F(ErrorExitDeathTest, UnwritableErrorsFileStillShowsTheOriginalMessage) {
+  ScopedOutputDir dir;
+  Options.output_dir = dir.Path() + "missing/";
+  EXPECT_EXIT(ExitWithConsoleOnStderr("CModel::AddHRU: adding NULL HRU", EXIT_BAD_INPUT),
+              ::testing::ExitedWithCode(1),
+              "Exiting Gracefully: Unable to open errors file \\(" + dir.Path() +
+                  "missing/Jendo_errors.txt\\)\nUnrecorded message: CModel::AddHRU: adding NULL HRU\n"
+                  "Error Type: Unknown");
+  // A noted error cannot be recorded either, so it ends the run too.
+  EXPECT_EXIT(ExitWithConsoleOnStderr("noted", EXIT_BAD_INPUT_NOTED), ::testing::ExitedWithCode(1),
+              "Unrecorded message: noted");
+}
+
+TEST(WarningTest, WritesFileAndOptionalEcho) {
+  ScopedOutputDir dir;
+  ::testing::internal::CaptureStdout();
+  WriteWarning("first", false);
+  WriteWarning("second", true);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "WARNING!: second\n");
+  EXPECT_EQ(ReadLines(dir.ErrorsFilePath()),
+            (std::vector<std::string>{"WARNING : first", "WARNING : second"}));
+  EXPECT_EQ(GetNumRecordedWarnings(), 2);
+}
+
+TEST(WarningTest, SuppressedWarningsLeaveNoTrace) {
+  ScopedOutputDir dir;
+  g_suppress_warnings = true;
+  ::testing::internal::CaptureStdout();
+  WriteWarning("hidden", true);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(ReadLines(dir.ErrorsFilePath()).empty());
+  EXPECT_EQ(GetNumRecordedWarnings(), 0);
+}
+
+TEST(WarningTest, UnwritableFileStillEchoes) {
+  ScopedOutputDir dir;
+  g_output_directory = dir.Path() + "missing/";
+  ::testing::internal::CaptureStdout();
+  WriteWarning("lost", true);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "WARNING!: lost\n");
+}
+
+const char *const WARNING_NOTICE =
+    "*******************************************************\n\n"
+    "WARNING: Warnings have been issued while parsing data. \n"
+    "         See Jendo_errors.txt for details              \n\n"
+    "*******************************************************\n\n";
+
+TEST(CheckForErrorWarningsTest, WarningsOnlyPrintTheNoticeAndGoOn) {
+  ScopedOutputDir dir;
+  WriteWarning("a warning", false);
+  ::testing::internal::CaptureStdout();
+  CheckForErrorWarnings();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), WARNING_NOTICE);
+}
+
+TEST(CheckForErrorWarningsTest, NothingRecordedPrintsNothing) {
+  ScopedOutputDir dir;
+  // Lines an earlier run left in the file are not this run's errors.
+  WriteTextFile(dir.ErrorsFilePath(), "ERROR : from an earlier run\nWARNING : old\n");
+  ::testing::internal::CaptureStdout();
+  CheckForErrorWarnings();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(CheckForErrorWarningsDeathTest, RecordedErrorsStopAfterTheNotice) {
+  ScopedOutputDir dir;
+  WriteWarning("a warning", false);
+  ExitGracefully("a noted error", EXIT_BAD_INPUT_NOTED);
+  EXPECT_EXIT(
+      {
+        std::cout.flush();
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        CheckForErrorWarnings();
+      },
+      ::testing::ExitedWithCode(1),
+      "WARNING: Warnings have been issued while parsing data.(.|\n)*"
+      "Exiting Gracefully: Errors found in input data. See Jendo_errors.txt for details");
+  EXPECT_EQ(LastLine(dir.ErrorsFilePath()),
+            "ERROR : Errors found in input data. See Jendo_errors.txt for details");
+}
+
+TEST(CheckForErrorWarningsDeathTest, ErrorsRecordedInAnEarlierDirectoryStillStop) {
+  ScopedOutputDir dir;
+  ExitGracefully("noted before the output directory changed", EXIT_BAD_INPUT_NOTED);
+  // As if the main model file named a new output directory after the error.
+  const std::string other = dir.Path() + "other/";
+  ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+  Options.output_dir = other;
+  g_output_directory = other;
+  EXPECT_EXIT(CheckForErrorWarnings(), ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(LastLine(other + ERRORS_FILE_NAME),
+            "ERROR : Errors found in input data. See Jendo_errors.txt for details");
+}
+
+}  // namespace
