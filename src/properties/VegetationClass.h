@@ -1,0 +1,86 @@
+// Vegetation classes: named sets of canopy and root parameters. Every HRU
+// points to its class's record, so a change reaches all of them at once.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+// Parameter record of one vegetation class. Monthly arrays hold January first.
+struct veg_struct {
+  double MAX_HEIGHT;         // m
+  double MAX_LEAF_COND;      // mm/s
+  double MAX_LAI;            // m2/m2
+  double SVF_EXTINCTION;     // - extinction of the sky view factor over leaf and stem area
+  double RAIN_ICEPT_FACT;    // - rain interception per unit leaf and stem area
+  double SNOW_ICEPT_FACT;    // - snow interception per unit leaf and stem area
+  double RAIN_ICEPT_PCT;     // 0-1 share of rain caught (key TFRAIN writes 1 - throughfall)
+  double SNOW_ICEPT_PCT;     // 0-1 share of snow caught (key TFSNOW writes 1 - throughfall)
+  double SAI_HT_RATIO;       // m2/m3 stem area index per metre of height
+  double TRUNK_FRACTION;     // 0-1
+  double STEMFLOW_FRAC;      // 0-1 stemflow share of canopy drip
+  double ALBEDO;             // 0-1
+  double ALBEDO_WET;         // 0-1
+  double RELATIVE_HT[12];    // - height of each month as a fraction of MAX_HEIGHT
+  double RELATIVE_LAI[12];   // - leaf area of each month as a fraction of MAX_LAI
+  double MAX_CAPACITY;       // mm rain held at full leaf and stem area
+  double MAX_SNOW_CAPACITY;  // mm snow water held at full leaf and stem area
+  double ROOT_EXTINCT;       // -
+  double MAX_ROOT_LENGTH;
+  double MIN_RESISTIVITY;
+  double XYLEM_FRAC;  // 0-1
+  double ROOTRADIUS;
+  double PSI_CRITICAL;
+  double DRIP_PROPORTION;     // 1/d
+  double MAX_INTERCEPT_RATE;  // mm/d
+  double CHU_MATURITY;        // - crop heat units at maturity
+};
+
+// Root fields are specified (no automatic value), yet the derived root values
+// read them every step; where one holds a marker the reader takes this.
+constexpr double VEG_ROOT_PARAM_START = 0.0;
+
+class CVegetationClass {
+ public:
+  explicit CVegetationClass(const std::string &name);
+  CVegetationClass(const CVegetationClass &) = delete;
+  CVegetationClass &operator=(const CVegetationClass &) = delete;
+
+  std::string GetTag() const { return _tag; }
+  const veg_struct *GetVegetationStruct() const { return &_veg; }
+
+  static int GetNumClasses();
+  static CVegetationClass *GetVegClass(int c);                      // 0-based; null out of range
+  static CVegetationClass *StringToVegClass(const std::string &s);  // tag or 1-based number; null
+  static void DestroyAllVegClasses();
+
+  static void InitializeVegetationProps(veg_struct &VV, bool is_template);
+  // Unknown key: a warning (also on screen) and nothing changes.
+  static void SetVegetationProperty(veg_struct &VV, const std::string &param_name, double value);
+  // Unknown key (TFRAIN and TFSNOW included): the run stops.
+  static double GetVegetationProperty(const veg_struct &VV, const std::string &param_name);
+  void SetVegetationProperty(const std::string &param_name, double value);
+  double GetVegetationProperty(const std::string &param_name) const;
+  // True for every key SetVegetationProperty accepts.
+  static bool IsVegetationKey(const std::string &param_name);
+
+  // One month (0 = January) of RELATIVE_HT or RELATIVE_LAI; a month outside
+  // 0-11 stops the run, another key is treated as by the whole-array access.
+  static void SetVegetationMonthlyProperty(veg_struct &VV, const std::string &param_name, int mon,
+                                           double value);
+  static double GetVegetationMonthlyProperty(const veg_struct &VV, const std::string &param_name, int mon);
+
+  // A root field as the derived root values use it: its value, or
+  // VEG_ROOT_PARAM_START where nothing gave it.
+  static double UsableRootParam(double value);
+
+  void AutoCalculateVegetationProps(const veg_struct &Vtmp, const veg_struct &Vtemplate);
+
+  static void WriteParamsToFile(std::ostream &VEG);
+
+ private:
+  std::string _tag;
+  veg_struct _veg;  // unset until AutoCalculateVegetationProps
+
+  static CVegetationClass **pAllVegClasses;  // owns the classes, creation order
+  static int NumVegClasses;
+};

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/Constants.h"
+#include "foundation/ErrorExit.h"
+#include "properties/TerrainClass.h"
+#include "support/PropertyProtocol.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+static_assert(sizeof(terrain_struct) == 3 * sizeof(double), "terrain_struct is 3 doubles");
+
+const ClassProtocol<terrain_struct> kTerrainProtocol{
+    CTerrainClass::InitializeTerrainProperties,
+    [](const terrain_struct &r, const std::string &k) { return CTerrainClass::GetTerrainProperty(r, k); },
+    [](terrain_struct &r, const std::string &k, double v) { CTerrainClass::SetTerrainProperty(r, k, v); }};
+
+bool SameRecord(const terrain_struct &a, const terrain_struct &b) {
+  return a.DRAINAGE_DENSITY == b.DRAINAGE_DENSITY && a.HILLSLOPE_LENGTH == b.HILLSLOPE_LENGTH &&
+         a.LAMBDA == b.LAMBDA;
+}
+
+class TerrainClassTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CTerrainClass::DestroyAllTerrainClasses(); }
+
+  const terrain_struct &CompleteOne(const KeyedValues &templ, const KeyedValues &values) {
+    ProtocolRecords<terrain_struct> r = PrepareRecords(kTerrainProtocol, {}, templ, {values});
+    CTerrainClass *t = new CTerrainClass("Hills");
+    t->AutoCalculateTerrainProps(r.parsed[0], r.templ);
+    return *t->GetTerrainStruct();
+  }
+
+  ScopedOutputDir dir;
+};
+
+using TerrainClassDeathTest = TerrainClassTest;
+
+TEST_F(TerrainClassTest, EveryKeyWritesAndReadsOnlyItsField) {
+  struct Case {
+    const char *key;
+    double terrain_struct::*field;
+  };
+  const Case cases[] = {{"hillslope_length", &terrain_struct::HILLSLOPE_LENGTH},
+                        {"Drainage_Density", &terrain_struct::DRAINAGE_DENSITY},
+                        {"lambda", &terrain_struct::LAMBDA}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.key);
+    terrain_struct rec;
+    CTerrainClass::InitializeTerrainProperties(rec, false);
+    terrain_struct expected = rec;
+    expected.*(c.field) = PARAM_FROM_TEMPLATE;  // markers are stored like values
+    CTerrainClass::SetTerrainProperty(rec, c.key, PARAM_FROM_TEMPLATE);
+    EXPECT_TRUE(SameRecord(rec, expected));
+    EXPECT_EQ(CTerrainClass::GetTerrainProperty(rec, c.key), PARAM_FROM_TEMPLATE);
+  }
+}
+
+TEST_F(TerrainClassTest, StartValuesAreTheSameInTemplateAndClass) {
+  for (bool is_template : {true, false}) {
+    terrain_struct rec;
+    CTerrainClass::InitializeTerrainProperties(rec, is_template);
+    EXPECT_EQ(rec.HILLSLOPE_LENGTH, 100.0);
+    EXPECT_EQ(rec.DRAINAGE_DENSITY, 1.0);
+    EXPECT_EQ(rec.LAMBDA, 7.5);
+  }
+}
+
+TEST_F(TerrainClassTest, UnknownKeyOnWritingWarnsAndChangesNothing) {
+  terrain_struct rec;
+  CTerrainClass::InitializeTerrainProperties(rec, false);
+  const terrain_struct before = rec;
+  CTerrainClass::SetTerrainProperty(rec, "slope", 0.2);
+  CTerrainClass::SetTerrainProperty(rec, "TOPMODEL_LAMBDA", 8);
+  EXPECT_TRUE(SameRecord(rec, before));
+  EXPECT_EQ(ReadLines(dir.ErrorsFilePath()),
+            (std::vector<std::string>{
+                "WARNING : CTerrainClass::SetTerrainProperty: Unrecognized/invalid terrain parameter name "
+                "(SLOPE) in "
+                ".jdp file",
+                "WARNING : CTerrainClass::SetTerrainProperty: Unrecognized/invalid terrain parameter name "
+                "(TOPMODEL_LAMBDA) in .jdp file"}));
+  EXPECT_TRUE(CTerrainClass::IsTerrainKey("Lambda"));
+  EXPECT_FALSE(CTerrainClass::IsTerrainKey("TOPMODEL_LAMBDA"));
+}
+
+TEST_F(TerrainClassDeathTest, UnknownKeyOnReadingStops) {
+  terrain_struct rec;
+  CTerrainClass::InitializeTerrainProperties(rec, false);
+  const std::string msg =
+      "CTerrainClass::GetTerrainProperty: Unrecognized/invalid terrain parameter name in .jdp file: ";
+  EXPECT_STOPS_WITH(dir, CTerrainClass::GetTerrainProperty(rec, "slope"), msg + "SLOPE");
+  EXPECT_STOPS_WITH(dir, CTerrainClass::GetTerrainProperty(rec, "topmodel_lambda"), msg + "TOPMODEL_LAMBDA");
+}
+
+TEST_F(TerrainClassTest, RegistryFindsByTagOrNumber) {
+  CTerrainClass *hills = new CTerrainClass("Hills");
+  CTerrainClass *plain = new CTerrainClass("Plain");
+  EXPECT_EQ(CTerrainClass::StringToTerrainClass("HILLS"), hills);
+  EXPECT_EQ(CTerrainClass::StringToTerrainClass("2"), plain);
+  EXPECT_EQ(CTerrainClass::StringToTerrainClass("[NONE]"), nullptr);
+  EXPECT_EQ(CTerrainClass::GetNumClasses(), 2);
+  EXPECT_EQ(CTerrainClass::GetTerrainClass(2), nullptr);
+}
+
+TEST_F(TerrainClassTest, CompletionTakesTheClassValueOrTheTemplates) {
+  struct Case {
+    KeyedValues templ;
+    KeyedValues values;
+    terrain_struct expected;
+    int errors;
+    const char *label;
+  };
+  const double FROM_T = PARAM_FROM_TEMPLATE;
+  const Case cases[] = {
+      {{}, {{"HILLSLOPE_LENGTH", 250}, {"DRAINAGE_DENSITY", 2}}, {2, 250, 7.5}, 0, "row of three words"},
+      {{{"LAMBDA", 9}}, {{"LAMBDA", FROM_T}}, {1, 100, 9}, 0, "LAMBDA _DEFAULT"},
+      {{{"DRAINAGE_DENSITY", 3}, {"HILLSLOPE_LENGTH", 50}},
+       {},
+       {1, 100, 7.5},
+       0,
+       "template row changes no class's own values"},
+      {{{"DRAINAGE_DENSITY", 3}}, {{"DRAINAGE_DENSITY", FROM_T}}, {3, 100, 7.5}, 0, "density _DEFAULT"},
+      {{{"LAMBDA", FROM_T}},
+       {{"LAMBDA", FROM_T}},
+       {1, 100, 7.5},
+       0,
+       "_DEFAULT in both keeps the start value"},
+      {{}, {{"LAMBDA", PARAM_AUTO}}, {1, 100, PARAM_AUTO}, 1, "LAMBDA _AUTO"},
+      {{{"LAMBDA", PARAM_AUTO}},
+       {{"LAMBDA", FROM_T}},
+       {1, 100, PARAM_AUTO},
+       1,
+       "LAMBDA _DEFAULT of an _AUTO"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetRecordedMessages();
+    const terrain_struct &t = CompleteOne(c.templ, c.values);
+    EXPECT_EQ(t.DRAINAGE_DENSITY, c.expected.DRAINAGE_DENSITY);
+    EXPECT_EQ(t.HILLSLOPE_LENGTH, c.expected.HILLSLOPE_LENGTH);
+    EXPECT_EQ(t.LAMBDA, c.expected.LAMBDA);
+    EXPECT_EQ(GetNumRecordedErrors(), c.errors);
+    EXPECT_EQ(GetNumRecordedWarnings(), 0);
+    CTerrainClass::DestroyAllTerrainClasses();
+  }
+  CompleteOne({}, {{"LAMBDA", PARAM_AUTO}});
+  EXPECT_EQ(
+      LastLine(dir.ErrorsFilePath()),
+      "ERROR : SetSpecifiedValue::Cannot specify _AUTO as the default value for any parameter that cannot be "
+      "autocomputed. A required parameter LAMBDAis missing from the .jdp file");
+}
+
+const char kTerrainHeader[] =
+    "\n---Terrain Class Parameters---------------------\nCLASS,DRAINAGE_DENSITY,HILLSLOPE_LENGTH,LAMBDA,\n";
+
+TEST_F(TerrainClassTest, ParametersBlockWithoutClassesIsTitleAndHeader) {
+  std::ostringstream out;
+  CTerrainClass::WriteParamsToFile(out);
+  EXPECT_EQ(out.str(), kTerrainHeader);
+}
+
+TEST_F(TerrainClassTest, ParametersBlockRowsFollowTheHeader) {
+  CompleteOne({{"LAMBDA", 8.25}}, {{"DRAINAGE_DENSITY", 0.5}, {"LAMBDA", PARAM_FROM_TEMPLATE}});
+  std::ostringstream out;
+  CTerrainClass::WriteParamsToFile(out);
+  EXPECT_EQ(out.str(), std::string(kTerrainHeader) + "Hills,0.5,100,8.25,\n");
+}
+
+}  // namespace
