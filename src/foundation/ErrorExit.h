@@ -23,6 +23,11 @@ void ExitGracefully(const std::string &statement, exitcode code);
 inline void ExitGracefullyIf(bool condition, const std::string &statement, exitcode code) {
   if (condition) { ExitGracefully(statement, code); }
 }
+// A literal message builds no string unless the condition holds: checks on
+// the per-step path allocate nothing.
+inline void ExitGracefullyIf(bool condition, const char *statement, exitcode code) {
+  if (condition) { ExitGracefully(statement, code); }
+}
 
 void WriteWarning(const std::string &warn, bool to_screen);
 

@@ -1,32 +1,215 @@
-// The model container. Until the model core is built this holds only the
-// operations the driver calls, each doing nothing.
+// The model container: owns every object of the model description, keeps the
+// table of state variables and answers registration, look-up and averaging
+// requests. Exactly one exists per run.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
-struct optStruct;
+#include "foundation/Constants.h"
+#include "foundation/Forcings.h"
+#include "foundation/Options.h"
+#include "model/ModelABC.h"
+#include "properties/ParameterMarkers.h"
+
+class CHydroUnit;
+class CHRUGroup;
+class CSubBasin;
+class CGauge;
+class CHydroProcessABC;
+class CTransientParam;
+class CTransportModel;
+class CTimeSeriesABC;
+class CDiagnostic;
+class CCustomOutput;
 struct time_struct;
+struct MassBalanceWorkspace;
 
-class CModel {
+class CModel : public CModelABC {
  public:
-  CModel() = default;
-  ~CModel() = default;
+  CModel(soil_model SM, int nsoillayers, const optStruct &Options);
+  ~CModel() override;
   CModel(const CModel &) = delete;
   CModel &operator=(const CModel &) = delete;
 
-  void Initialize(const optStruct &) {}
-  void SummarizeToScreen(const optStruct &) const {}
-  void RecalculateHRUDerivedParams(const optStruct &, const time_struct &) {}
-  void UpdateHRUForcingFunctions(const optStruct &, const time_struct &) {}
-  void UpdateDiagnostics(const optStruct &, const time_struct &) {}
-  void UpdateTransientParams(const optStruct &, const time_struct &) {}
-  void IncrementCumulInput(const optStruct &, const time_struct &) {}
-  void IncrementCumOutflow(const optStruct &) {}
-  void WriteMinorOutput(const optStruct &, const time_struct &) {}
-  void WriteMajorOutput(const std::string &, const optStruct &, const time_struct &, bool) const {}
-  void RunDiagnostics(const optStruct &) {}
-  void CloseOutputStreams() {}
+  // ---- the abstract model ------------------------------------------------
+  int GetNumStateVars() const override { return static_cast<int>(_aStateVarTypes.size()); }
+  sv_type GetStateVarType(int i) const override { return _aStateVarTypes[i]; }
+  int GetStateVarIndex(sv_type type) const override;
+  int GetStateVarIndex(sv_type type, int layer) const override;
+  int GetStateVarLayer(int i) const override;
+  double GetFlux(int k, int iFrom, int iTo, const optStruct &Options) const override;
+  double GetFlux(int k, int js, const optStruct &Options) const override;
+  int GetNumSoilLayers() const override { return _nSoilLayers; }
+  int GetNumAquiferLayers() const override { return _nAquiferLayers; }
+  double GetAvgStateVar(int i) const override;
+  bool StateVarExists(sv_type type) const override { return GetStateVarIndex(type) != -1; }
+  int GetLakeStorageIndex() const override { return _lakeStorageIndex; }
+  const optStruct *GetOptStruct() const override { return _pOptions; }
+
+  // ---- accessors (positions are not checked) -----------------------------
+  int GetNumSubBasins() const { return static_cast<int>(_aBasins.size()); }
+  int GetNumHRUs() const { return static_cast<int>(_aHRUs.size()); }
+  int GetNumHRUGroups() const { return static_cast<int>(_aHRUGroups.size()); }
+  int GetNumGauges() const { return static_cast<int>(_aGauges.size()); }
+  int GetNumProcesses() const { return static_cast<int>(_aProcesses.size()); }
+  int GetNumTransientParams() const { return static_cast<int>(_aTransientParams.size()); }
+  int GetNumObservations() const { return static_cast<int>(_aObservations.size()); }
+  int GetNumSnowLayers() const { return _nSnowLayers; }
+  int GetTotalConnections() const { return _nTotalConnections; }
+  int GetUTMZone() const { return _UTMZone; }
+  double GetWatershedArea() const { return _watershedArea; }   // km2
+  double GetCumulativeInput() const { return _cumulInput; }     // mm
+  double GetCumulativeOutflow() const { return _cumulOutflow; } // mm
+  double GetCumulativeEnergyGain() const { return _cumulEnergyGain; }
+  double GetCumulativeEnergyLoss() const { return _cumulEnergyLoss; }
+  double GetInitialWaterStorage() const { return _initialWaterStorage; }  // mm
+
+  CSubBasin *GetSubBasin(int p) const { return _aBasins[p].get(); }
+  CHydroUnit *GetHydroUnit(int k) const { return _aHRUs[k].get(); }
+  CHRUGroup *GetHRUGroup(int kk) const { return _aHRUGroups[kk].get(); }
+  CGauge *GetGauge(int g) const { return _aGauges[g].get(); }
+  CHydroProcessABC *GetProcess(int j) const { return _aProcesses[j].get(); }
+  CTransientParam *GetTransientParam(int i) const { return _aTransientParams[i].get(); }
+  CTimeSeriesABC *GetObservedTS(int i) const { return _aObservations[i].get(); }
+  int GetDownstreamBasin(int p) const { return _aDownstreamBasin[p]; }
+  int GetBasinOrder(int p) const { return _aBasinOrder[p]; }
+  process_type GetProcessType(int j) const;
+  int GetNumConnections(int j) const;
+  CTransportModel *GetTransportModel() const { return _pTransportModel.get(); }
+  const CHRUGroup *GetOutputGroup() const { return _pOutputGroup; }
+  const std::vector<double> &GetOutputTimes() const { return _aOutputTimes; }
+  double GetGaugeWeight(int k, int g) const { return _aGaugeWeights[k][g]; }
+
+  // ---- look-ups (absence is the result, never a stop) --------------------
+  CHydroUnit *GetHRUByID(int HRUID) const;
+  CSubBasin *GetSubBasinByID(long SBID) const;   // null for a negative ID
+  int GetSubBasinIndex(long SBID) const;         // -1 for a negative ID, -2 when none
+  CHRUGroup *GetHRUGroup(const std::string &name) const;
+  int GetGaugeIndexFromName(const std::string &name) const;
+
+  // ---- registration (the model owns what it is given) --------------------
+  void AddHRU(CHydroUnit *pHRU);
+  void AddHRUGroup(CHRUGroup *pHRUGroup);
+  void AddSubBasin(CSubBasin *pSB);
+  void AddGauge(CGauge *pGage);
+  void AddTransientParameter(CTransientParam *pTP);
+  void AddObservedTimeSeries(CTimeSeriesABC *pTS);
+  void AddObservedWeightsTS(CTimeSeriesABC *pTS);
+  void AddDiagnostic(CDiagnostic *pDiag);
+  void AddCustomOutput(CCustomOutput *pCO);
+  void AddProcess(CHydroProcessABC *pHP);
+
+  void AddStateVariables(const sv_type *aSV, const int *aLev, int nSV);
+  void AddAquiferStateVars(int nLayers);
+  void SetNumSnowLayers(int nLayers);
+  void SetLakeStorage(sv_type type, int layer);
+  void SetAggregatedVariable(sv_type SV, int lev, const std::string &group_name);
+  void SetOutputGroup(const CHRUGroup *pOut) { _pOutputGroup = pOut; }
+  void AddModelOutputTime(const time_struct &tt_out, const optStruct &Options);
+
+  // ---- watershed averages and totals -------------------------------------
+  double GetAvgForcing(const std::string &forcing_string) const;
+  double GetAveragePrecip() const;    // mm/d
+  double GetAverageSnowfall() const;  // mm/d
+  force_struct GetAverageForcings() const;
+  double GetTotalChannelStorage() const;  // mm over the watershed
+  double GetTotalRivuletStorage() const;  // mm over the watershed
+
+  // Parameters the chosen options require, each with its owner.
+  void GetParticipatingParamList(std::string *aP, class_type *aPC, int &nP, const optStruct &Options) const;
+
+  // ---- initialisation and the bookkeeping around each step ---------------
+  void Initialize(const optStruct &Options);
+  void UpdateTransientParams(const optStruct &Options, const time_struct &tt);
+  void RecalculateHRUDerivedParams(const optStruct &Options, const time_struct &tt);
+  void IncrementCumulInput(const optStruct &Options, const time_struct &tt);
+  void IncrementCumOutflow(const optStruct &Options);
+
+  // ---- the solver's operations -------------------------------------------
+  bool ApplyProcess(int j, const double *state_var, const CHydroUnit *pHRU, const optStruct &Options,
+                    const time_struct &tt, int *iFrom, int *iTo, int &nConnections, double *rates_of_change) const;
+  void IncrementBalance(int q_star, int k, double moved);
+
+  // ---- meteorological forcing --------------------------------------------
+  void GenerateGaugeWeights(const optStruct &Options);
+  void UpdateHRUForcingFunctions(const optStruct &Options, const time_struct &tt);
+
+  // ---- routing network ---------------------------------------------------
+  void InitializeRoutingNetwork();
+  void InitializeBasinFlows(const optStruct &Options);
+  int GetOrderedSubBasinIndex(int m) const;
+
+  // ---- output and diagnostics --------------------------------------------
+  void WriteOutputFileHeaders(const optStruct &Options);
+  void WriteMinorOutput(const optStruct &Options, const time_struct &tt);
+  void WriteMajorOutput(const std::string &solfile, const optStruct &Options, const time_struct &tt,
+                        bool final) const;
+  void CloseOutputStreams();
+  void SummarizeToScreen(const optStruct &Options) const;
+  void UpdateDiagnostics(const optStruct &Options, const time_struct &tt);
+  void RunDiagnostics(const optStruct &Options);
+  void InitializeObservations(const optStruct &Options);
+
+  // Amount moved per connection column: since the start, and in the last step
+  // in which the connection was booked. [HRU][connection]
+  std::vector<std::vector<double>> aCumulativeBal;
+  std::vector<std::vector<double>> aFlowBal;
+
+ private:
+  friend void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_struct &tt);
+
+  void RegisterStateVariable(sv_type typ, int layer);
+
+  double _watershedArea = 0.0;  // km2
+  std::vector<std::unique_ptr<CHydroUnit>> _aHRUs;
+  std::vector<std::unique_ptr<CHRUGroup>> _aHRUGroups;
+  std::vector<std::unique_ptr<CSubBasin>> _aBasins;
+  std::vector<int> _aBasinOrder;       // sub-basins between each and its outlet (0 at an outlet)
+  int _maxBasinOrder = 0;
+  std::vector<int> _aOrderedBasins;    // positions, upstream first
+  std::vector<int> _aDownstreamBasin;  // -1 at an outlet
+
+  std::vector<sv_type> _aStateVarTypes;
+  std::vector<int> _aStateVarLayers;   // -1 for a single-layer type
+  int _aStateVarIndex[NUM_SV_TYPES][MAX_SV_LAYERS];  // (type, layer) -> position, -1 when absent
+  int _nSoilLayers = 0;
+  int _nAquiferLayers = 0;
+  int _nSnowLayers = 0;
+
+  std::vector<std::unique_ptr<CHydroProcessABC>> _aProcesses;
+  std::vector<std::vector<bool>> _aShouldApplyProcess;  // [process][HRU]
+
+  std::vector<std::unique_ptr<CGauge>> _aGauges;
+  std::vector<std::vector<double>> _aGaugeWeights;  // [HRU][gauge], each row sums to 1
+  int _UTMZone = -1;
+  int _lakeStorageIndex = 0;
+
+  std::vector<std::unique_ptr<CTransientParam>> _aTransientParams;
+  std::unique_ptr<CTransportModel> _pTransportModel;
+
+  std::vector<std::unique_ptr<CTimeSeriesABC>> _aObservations;
+  std::vector<std::unique_ptr<CTimeSeriesABC>> _aModelledSeries;  // one companion per observation
+  std::vector<int> _aObservationCursor;
+  std::vector<std::unique_ptr<CTimeSeriesABC>> _aObservationWeights;
+  std::vector<std::unique_ptr<CDiagnostic>> _aDiagnostics;
+  std::vector<std::unique_ptr<CCustomOutput>> _aCustomOutputs;
+
+  int _nTotalConnections = 0;
+  double _cumulInput = 0.0;        // mm
+  double _cumulOutflow = 0.0;      // mm
+  double _cumulEnergyGain = 0.0;   // MJ/m2
+  double _cumulEnergyLoss = 0.0;   // MJ/m2
+  double _initialWaterStorage = 0.0;  // mm
+
+  std::vector<double> _aOutputTimes;  // d from the start, sorted at initialisation
+  int _nextOutputTime = 0;
+  const CHRUGroup *_pOutputGroup = nullptr;  // borrowed
+  const optStruct *_pOptions;                // borrowed
+
+  std::unique_ptr<MassBalanceWorkspace> _pWorkspace;  // the solver's arrays, built at the first step
 };
 
-// Advances every HRU one time step.
+// Advances every HRU of the model one time step by the chosen numerical method.
 void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_struct &tt);

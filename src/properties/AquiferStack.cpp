@@ -1,5 +1,7 @@
 #include "properties/AquiferStack.h"
 
+#include <string>
+
 #include "foundation/ErrorExit.h"
 #include "foundation/NumericalFunctions.h"
 #include "properties/ClassRegistry.h"
@@ -11,6 +13,24 @@ CAquiferStack::CAquiferStack(const std::string &tag) : _tag(tag) {
   if (!DynArrayAppend(pAllAqStacks, this, NumAqStacks)) {
     ExitGracefully("CAquiferStack::Constructor: creating NULL soil profile", EXIT_BAD_INPUT);
   }
+}
+
+void CAquiferStack::CheckLayerIndex(int i) const {
+  if (i < 0 || i >= GetNumLayers()) {
+    ExitGracefully("CAquiferStack: layer index " + std::to_string(i) + " out of range for aquifer stack " + _tag +
+                       " (nLayers:" + std::to_string(GetNumLayers()) + ")",
+                   EXIT_RUNTIME_FAULT);
+  }
+}
+
+double CAquiferStack::GetLayerThickness(int i) const {
+  CheckLayerIndex(i);
+  return _layerThicknesses[i];
+}
+
+const CSoilClass *CAquiferStack::GetLayerSoilClass(int i) const {
+  CheckLayerIndex(i);
+  return _layerClasses[i];
 }
 
 void CAquiferStack::AddLayer(double thickness, const CSoilClass *pSoilClass) {

@@ -1,6 +1,6 @@
 // Aquifer stacks: named, ordered lists of layers (a soil class and a
 // thickness) read from the class-properties file. They live with the model;
-// HRUs take no layers from them.
+// an HRU built with a stack takes its aquifer layers from it.
 #pragma once
 
 #include <string>
@@ -18,6 +18,9 @@ class CAquiferStack {
 
   std::string GetTag() const { return _tag; }
   int GetNumLayers() const { return static_cast<int>(_layerClasses.size()); }
+  // Layer i, 0 at the top; an index outside 0..GetNumLayers()-1 stops the run.
+  double GetLayerThickness(int i) const;  // m
+  const CSoilClass *GetLayerSoilClass(int i) const;
 
   // Appends one layer below the others; a null class stops the run.
   void AddLayer(double thickness, const CSoilClass *pSoilClass);
@@ -29,6 +32,8 @@ class CAquiferStack {
   std::string _tag;
   std::vector<const CSoilClass *> _layerClasses;  // borrowed from the soil-class registry, top first
   std::vector<double> _layerThicknesses;          // m, one per layer
+
+  void CheckLayerIndex(int i) const;
 
   static CAquiferStack **pAllAqStacks;  // owns the stacks, creation order
   static int NumAqStacks;

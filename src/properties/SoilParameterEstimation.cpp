@@ -255,9 +255,9 @@ void CSoilClass::AutoCalculateSoilProps(const soil_struct &Stmp, const soil_stru
             [] { return 1.0; });
   C.Resolve(&soil_struct::PET_CORRECTION, "PET_CORRECTION", ANNOUNCE_SILENT, NEEDED_IF_REQUIRED,
             [] { return 1.0; });
-  C.Resolve(&soil_struct::ALBEDO_WET, "ALBEDO_WET", ANNOUNCE_WARN, NEEDED_IF_REQUIRED,
+  C.Resolve(&soil_struct::ALBEDO_WET, "ALBEDO_WET", ANNOUNCE_WARN, ALWAYS_READ,
             [&] { return 0.06 * s + 0.08; });
-  C.Resolve(&soil_struct::ALBEDO_DRY, "ALBEDO_DRY", ANNOUNCE_WARN, NEEDED_IF_REQUIRED,
+  C.Resolve(&soil_struct::ALBEDO_DRY, "ALBEDO_DRY", ANNOUNCE_WARN, ALWAYS_READ,
             [&] { return 0.24 * s + 0.14; });
 
   for (int i = 0; i < MAX_SOIL_CONSTITUENTS; i++) {

@@ -12,15 +12,11 @@ int CSoilProfile::NumSoilProfiles = 0;
 
 namespace {
 // Shared by every layer of every profile without horizons. No class owns it,
-// so no time-varying parameter reaches it; its cap_ratio stays 0 from program
-// start, which gives those layers no water capacity.
+// so no time-varying parameter reaches it. Every field is 0: no water
+// capacity, and no marker for a process on a lake, glacier or rock to meet.
 soil_struct g_blank_soil;
 
-void PrepareBlankSoil() {
-  CSoilClass::InitializeSoilProperties(g_blank_soil, false);
-  CSoilClass::SetSoilProperty(g_blank_soil, "POROSITY", 0.0);
-  CSoilClass::SetSoilProperty(g_blank_soil, "HYDRAUL_COND", 0.0);
-}
+void PrepareBlankSoil() { g_blank_soil = soil_struct{}; }
 }  // namespace
 
 CSoilProfile::CSoilProfile(const std::string &tag) : _tag(tag) {

@@ -5,6 +5,14 @@
 #include <ostream>
 #include <string>
 
+#include "properties/VegVarStruct.h"
+
+class CHydroUnit;
+class CModelABC;
+struct force_struct;
+struct optStruct;
+struct time_struct;
+
 // Parameter record of one vegetation class. Monthly arrays hold January first.
 struct veg_struct {
   double MAX_HEIGHT;         // m
@@ -38,6 +46,12 @@ struct veg_struct {
 // Root fields are specified (no automatic value), yet the derived root values
 // read them every step; where one holds a marker the reader takes this.
 constexpr double VEG_ROOT_PARAM_START = 0.0;
+
+// Smallest roughness height (m) of the derived values, about that of smooth
+// ice or open water: wind and melt estimates take its logarithm.
+constexpr double MIN_ROUGHNESS_HEIGHT = 1e-4;
+// Root resistances where no roots conduct (no root weight, short or no roots).
+constexpr double NO_ROOT_RESISTANCE = 1e20;
 
 class CVegetationClass {
  public:
@@ -75,6 +89,21 @@ class CVegetationClass {
 
   void AutoCalculateVegetationProps(const veg_struct &Vtmp, const veg_struct &Vtemplate);
 
+  // ---- derived canopy and root values of one HRU ---------------------------
+  // Leaf and stem area, height, capacities, interception, conductances,
+  // roughness, zero-plane displacement and reference height of the date and
+  // of the HRU's current forcings. Every value is finite for finite records.
+  static void RecalculateCanopyParams(veg_var_struct &VV, const CHydroUnit *pHRU, const CModelABC *pModel,
+                                      const time_struct &tt, const optStruct &Options);
+  // Root length, resistivity and resistances; reads the height set by
+  // RecalculateCanopyParams of the same step.
+  static void RecalculateRootParams(veg_var_struct &VV, const CHydroUnit *pHRU, const CModelABC *pModel,
+                                    const time_struct &tt, const optStruct &Options);
+  // Roughness height (m) of a closed canopy of height h (m).
+  static double CalcClosedRoughness(double height);
+  // Zero-plane displacement (m) of a closed canopy: height - roughness / 0.3 (m).
+  static double CalcClosedZeroPlaneDisp(double height, double roughness);
+
   static void WriteParamsToFile(std::ostream &VEG);
 
  private:
@@ -84,3 +113,7 @@ class CVegetationClass {
   static CVegetationClass **pAllVegClasses;  // owns the classes, creation order
   static int NumVegClasses;
 };
+
+// Leaf conductance (unit of the bounds, mm/s) under the forcings F: the
+// bounds scaled by radiation, humidity deficit and temperature factors.
+double CalculateLeafConductance(double max_conductance, double min_conductance, const force_struct &F);

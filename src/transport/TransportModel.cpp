@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorExit.h"
 #include "foundation/TextConversions.h"
+#include "model/Model.h"
 
 CTransportModel *CTransportModel::pTransModel = nullptr;
 
@@ -16,6 +17,32 @@ void CTransportModel::AddConstituent(const std::string &name) { _names.push_back
 void CTransportModel::AddWaterCompartment(sv_type typ, int layer) {
   _compartments.push_back({typ, layer < 0 ? 0 : layer});
 }
+
+int CTransportModel::GetLayerIndex(int c, int i_sv) const {
+  ExitGracefullyIf(c < 0 || c >= GetNumConstituents(),
+                   "CTransportModel::GetLayerIndex: invalid constituent index", EXIT_RUNTIME_FAULT);
+  ExitGracefullyIf(_pModel == nullptr || i_sv < 0 || i_sv >= _pModel->GetNumStateVars(),
+                   "CTransportModel::GetLayerIndex: invalid state variable index", EXIT_RUNTIME_FAULT);
+  const sv_type typ = _pModel->GetStateVarType(i_sv);
+  const int layer = _pModel->GetStateVarLayer(i_sv);
+  for (size_t m = 0; m < _compartments.size(); m++) {
+    if (_compartments[m].type == typ && _compartments[m].layer == layer) {
+      return c * GetNumWaterCompartments() + static_cast<int>(m);
+    }
+  }
+  return -1;
+}
+
+// Constituent masses, their routing and their cumulative terms come with
+// constituent transport; without constituents there is nothing to set up or add.
+void CTransportModel::Initialize() {
+  ExitGracefullyIf(GetNumConstituents() > 0,
+                   "CTransportModel::Initialize: constituent transport is not available", EXIT_STUB_CALLED);
+}
+
+void CTransportModel::IncrementCumulInput(const optStruct &, const time_struct &) {}
+
+void CTransportModel::IncrementCumulOutput(const optStruct &) {}
 
 int CTransportModel::GetConstituentIndex(const std::string &name) {
   if (pTransModel == nullptr) { return -1; }

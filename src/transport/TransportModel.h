@@ -1,6 +1,7 @@
 // The one transport model of a run. Until constituent transport is built this
-// holds only what the name functions of the state-variable registry need: the
-// constituent names and the water compartments their masses live in.
+// holds only what the name functions of the state-variable registry need (the
+// constituent names and the water compartments their masses live in) and the
+// model's calls, which have nothing to do while there are no constituents.
 #pragma once
 
 #include <string>
@@ -9,6 +10,8 @@
 #include "foundation/StateVariables.h"
 
 class CModel;
+struct optStruct;
+struct time_struct;
 
 class CTransportModel {
  public:
@@ -24,6 +27,14 @@ class CTransportModel {
 
   int GetNumConstituents() const { return static_cast<int>(_names.size()); }
   int GetNumWaterCompartments() const { return static_cast<int>(_compartments.size()); }
+
+  // Layer of the CONSTITUENT state variable holding constituent c in the water
+  // store at state-variable position i_sv; -1 when that store is no compartment.
+  int GetLayerIndex(int c, int i_sv) const;
+
+  void Initialize();
+  void IncrementCumulInput(const optStruct &Options, const time_struct &tt);
+  void IncrementCumulOutput(const optStruct &Options);
 
   // Layer of the CONSTITUENT state variable named "!name|STORE" with the
   // store's layer; -1 when the text or the name matches nothing.

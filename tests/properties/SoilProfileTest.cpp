@@ -112,12 +112,11 @@ TEST_F(SoilProfileTest, ProfileWithoutHorizonsGivesTheBlankRecord) {
   EXPECT_EQ(blank.POROSITY, 0.0);
   EXPECT_EQ(blank.HYDRAUL_COND, 0.0);
   EXPECT_EQ(blank.cap_ratio, 0.0);  // no water capacity
-  // The other fields hold the start values of a class's record.
-  EXPECT_EQ(blank.SAND_CON, 1.0);
-  EXPECT_EQ(blank.CLAY_CON, 0.0);
-  EXPECT_EQ(blank.STONE_FRAC, PARAM_AUTO);
-  EXPECT_EQ(blank.FIELD_CAPACITY, PARAM_FROM_TEMPLATE);
-  EXPECT_EQ(blank.MAX_PERC_RATE, PARAM_FROM_TEMPLATE);
+  // No marker is left for a process on a lake, glacier or rock to meet.
+  EXPECT_EQ(blank.STONE_FRAC, 0.0);
+  EXPECT_EQ(blank.FIELD_CAPACITY, 0.0);
+  EXPECT_EQ(blank.MAX_PERC_RATE, 0.0);
+  EXPECT_EQ(blank.ALBEDO_DRY, 0.0);
 
   // A second HRU of another blank profile shares the same record.
   CSoilProfile &rock = *new CSoilProfile("ROCK");

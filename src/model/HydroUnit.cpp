@@ -1,0 +1,290 @@
+#include "model/HydroUnit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "foundation/ErrorExit.h"
+#include "foundation/UTM.h"
+#include "model/ModelABC.h"
+#include "processes/SnowParameters.h"
+#include "properties/AquiferStack.h"
+#include "properties/GlobalParams.h"
+#include "properties/LandUseClass.h"
+#include "properties/SoilClass.h"
+#include "properties/SoilProfile.h"
+#include "properties/TerrainClass.h"
+#include "properties/VegetationClass.h"
+
+namespace {
+
+constexpr double TWO_PI_SIX_DECIMALS = 6.283185;  // radians per day of the solar-noon shift
+
+constexpr double SNOW_ALBEDO_START = 0.8;   // - where the model keeps no snow albedo
+constexpr double SNOW_COVER_MIN_SWE = 0.1;  // mm, the least water equivalent that covers the ground
+
+// Ground albedo (-) of the HRU kinds whose ground is not soil.
+constexpr double GLACIER_GROUND_ALBEDO = 0.4;
+constexpr double LAKE_GROUND_ALBEDO = 0.1;
+constexpr double ROCK_GROUND_ALBEDO = 0.35;
+
+std::string HRUText(int ID) { return "CHydroUnit constructor:: HRU " + std::to_string(ID); }
+
+}  // namespace
+
+CHydroUnit::CHydroUnit(const CModelABC *pMod, int ID, int global_ind, double area, int basin_index,
+                       double elev, double lat, double lon, double slope, double aspect, HRU_type typ,
+                       const CSoilProfile *soil_prof, const CVegetationClass *veg_class,
+                       const CAquiferStack *aq_stack, const CTerrainClass *terrain_class,
+                       const CLandUseClass *lult_class)
+    : _pModel(pMod),
+      _ID(ID),
+      _globalIndex(global_ind),
+      _area(area),
+      _subBasinIndex(basin_index),
+      _type(typ),
+      _elevation(elev),
+      _aspect(aspect),
+      _slope(slope),
+      _latRad(0.0),
+      _latEq(0.0),
+      _solarNoon(0.0),
+      _precipMultiplier(1.0),
+      _nSoilLayers(0),
+      _aSoilProps{},
+      _aThickness{},
+      _nAquiferLayers(0),
+      _aAquiferProps{},
+      _aAquiferThickness{},
+      _pVeg(nullptr),
+      _pVegClass(veg_class),
+      _pSurface(nullptr),
+      _pTerrain(nullptr) {
+  if (area <= 0.0) {
+    ExitGracefully(HRUText(ID) + " has a negative or zero area", EXIT_BAD_INPUT_NOTED);
+  }
+  if (basin_index < 0) {
+    ExitGracefully(HRUText(ID) + " has a bad subbasin index specified", EXIT_BAD_INPUT_NOTED);
+  }
+  ExitGracefullyIf(soil_prof == nullptr, HRUText(ID) + ": invalid soil profile specified", EXIT_BAD_INPUT);
+  ExitGracefullyIf(lult_class == nullptr, HRUText(ID) + ": invalid land use class specified", EXIT_BAD_INPUT);
+  ExitGracefullyIf(veg_class == nullptr, HRUText(ID) + ": invalid vegetation class specified",
+                   EXIT_BAD_INPUT);
+  ExitGracefullyIf(pMod == nullptr, HRUText(ID) + ": invalid model pointer specified", EXIT_RUNTIME_FAULT);
+  if (soil_prof == nullptr || lult_class == nullptr || veg_class == nullptr || pMod == nullptr) {
+    return;
+  }
+
+  _centroid.latitude = lat;
+  _centroid.longitude = lon;
+
+  // Sized once: every state variable is registered before the first HRU.
+  _aStateVar.assign(static_cast<size_t>(std::max(pMod->GetNumStateVars(), 0)), 0.0);
+  ZeroOutForcings(_forcings);
+
+  _latRad = lat / 180.0 * PI;
+  _latEq =
+      std::asin(std::cos(slope) * std::sin(_latRad) + std::sin(slope) * std::cos(_latRad) * std::cos(aspect));
+  double denom = std::cos(slope) * std::cos(_latRad) - std::sin(slope) * std::sin(_latRad) * std::cos(aspect);
+  if (denom == 0.0) {
+    denom = REAL_SMALL;
+  }
+  _solarNoon = -std::atan(std::sin(slope) * std::sin(aspect) / denom) / TWO_PI_SIX_DECIMALS;
+
+  _pVeg = veg_class->GetVegetationStruct();
+  _pSurface = lult_class->GetSurfaceStruct();
+  _pTerrain = terrain_class != nullptr ? terrain_class->GetTerrainStruct() : nullptr;
+
+  const int nSoilLayers = pMod->GetNumSoilLayers();
+  if (nSoilLayers > MAX_SOILLAYERS) {
+    ExitGracefully(HRUText(ID) + ": the model's " + std::to_string(nSoilLayers) +
+                       " soil layers exceed the limit of " + std::to_string(MAX_SOILLAYERS),
+                   EXIT_BAD_INPUT);
+    return;
+  }
+  soil_prof->AllocateSoilLayers(nSoilLayers, _aSoilProps, _aThickness);
+  _nSoilLayers = std::max(nSoilLayers, 0);
+
+  if (aq_stack != nullptr) {
+    const int nAquifer = aq_stack->GetNumLayers();
+    if (nAquifer > MAX_AQUIFER_LAYERS) {
+      ExitGracefully(HRUText(ID) + ": aquifer stack " + aq_stack->GetTag() + " has " +
+                         std::to_string(nAquifer) + " layers, more than " +
+                         std::to_string(MAX_AQUIFER_LAYERS),
+                     EXIT_BAD_INPUT);
+      return;
+    }
+    for (int m = 0; m < nAquifer; m++) {
+      _aAquiferProps[m] = aq_stack->GetLayerSoilClass(m)->GetSoilStruct();
+      _aAquiferThickness[m] = aq_stack->GetLayerThickness(m);
+    }
+    _nAquiferLayers = nAquifer;
+  }
+}
+
+void CHydroUnit::Initialize(int UTM_zone) {
+  LatLonToUTMXY(_centroid.latitude, _centroid.longitude, UTM_zone, _centroid.UTM_x, _centroid.UTM_y);
+}
+
+void CHydroUnit::RecalculateDerivedParams(const optStruct &Options, const time_struct &tt) {
+  CVegetationClass::RecalculateCanopyParams(_vegVar, this, _pModel, tt, Options);
+  CVegetationClass::RecalculateRootParams(_vegVar, this, _pModel, tt, Options);
+}
+
+void CHydroUnit::CopyDailyForcings(force_struct &F) const {
+  F.temp_daily_min = _forcings.temp_daily_min;
+  F.temp_daily_max = _forcings.temp_daily_max;
+  F.temp_daily_ave = _forcings.temp_daily_ave;
+  F.temp_month_max = _forcings.temp_month_max;
+  F.temp_month_min = _forcings.temp_month_min;
+  F.temp_month_ave = _forcings.temp_month_ave;
+  F.ET_radia = _forcings.ET_radia;
+  F.SW_radia_unc = _forcings.SW_radia_unc;
+  F.day_length = _forcings.day_length;
+  F.day_angle = _forcings.day_angle;
+  F.PET_month_ave = _forcings.PET_month_ave;
+}
+
+double CHydroUnit::GetForcing(const std::string &forcing_string) const {
+  return GetForcingFromString(forcing_string, _forcings);
+}
+
+// ---- store capacities -------------------------------------------------------
+
+double CHydroUnit::GetStateVarMax(int i, const double *curr_state_var, const optStruct &Options) const {
+  switch (_pModel->GetStateVarType(i)) {
+    case SOIL:
+      return GetSoilCapacity(_pModel->GetStateVarLayer(i));
+    case CANOPY:
+      return _vegVar.canopy_capacity;
+    case CANOPY_SNOW:
+      return _vegVar.snow_capacity;
+    case DEPRESSION:
+      return _pSurface->DEP_MAX > 0.0 ? _pSurface->DEP_MAX : ALMOST_INF;
+    case SNOW_LIQ: {
+      // Without a SNOW store the pack holds no water equivalent, so no liquid.
+      const int iSnow = _pModel->GetStateVarIndex(SNOW);
+      const double SWE = iSnow == -1 ? 0.0 : curr_state_var[iSnow];
+      const int iDepth = _pModel->GetStateVarIndex(SNOW_DEPTH);
+      const double depth = iDepth == -1 ? GetSnowDepth(SWE, FRESH_SNOW_DENS) : curr_state_var[iDepth];
+      return CalculateSnowLiquidCapacity(SWE, depth, Options);
+    }
+    case SNOW_COVER:
+      return 1.0;
+    default:
+      return ALMOST_INF;
+  }
+}
+
+void CHydroUnit::CheckSoilLayer(int m, const char *caller) const {
+  if (m < 0 || m >= _nSoilLayers) {
+    ExitGracefully(std::string("CHydroUnit::") + caller + ": HRU " + std::to_string(_ID) +
+                       " has no soil layer " + std::to_string(m),
+                   EXIT_BAD_INPUT);
+  }
+}
+
+void CHydroUnit::CheckAquiferLayer(int m, const char *caller) const {
+  if (m < 0 || m >= _nAquiferLayers) {
+    ExitGracefully(std::string("CHydroUnit::") + caller + ": HRU " + std::to_string(_ID) +
+                       " has no aquifer layer " + std::to_string(m),
+                   EXIT_BAD_INPUT);
+  }
+}
+
+const soil_struct *CHydroUnit::GetSoilProps(int m) const {
+  CheckSoilLayer(m, "GetSoilProps");
+  return _aSoilProps[m];
+}
+
+double CHydroUnit::GetSoilThickness(int m) const {
+  CheckSoilLayer(m, "GetSoilThickness");
+  return _aThickness[m] * MM_PER_METER;
+}
+
+double CHydroUnit::GetSoilCapacity(int m) const {
+  CheckSoilLayer(m, "GetSoilCapacity");
+  return MM_PER_METER * _aThickness[m] * _aSoilProps[m]->cap_ratio;
+}
+
+double CHydroUnit::GetSoilTensionStorageCapacity(int m) const {
+  CheckSoilLayer(m, "GetSoilTensionStorageCapacity");
+  const soil_struct &S = *_aSoilProps[m];
+  return GetSoilCapacity(m) * (S.FIELD_CAPACITY - S.SAT_WILT);
+}
+
+const soil_struct *CHydroUnit::GetAquiferProps(int m) const {
+  CheckAquiferLayer(m, "GetAquiferProps");
+  return _aAquiferProps[m];
+}
+
+double CHydroUnit::GetAquiferCapacity(int m) const {
+  CheckAquiferLayer(m, "GetAquiferCapacity");
+  return MM_PER_METER * _aAquiferThickness[m] * _aAquiferProps[m]->cap_ratio;
+}
+
+// ---- snow and surface -------------------------------------------------------
+
+double CHydroUnit::GetSnowSWE() const {
+  const int i = _pModel->GetStateVarIndex(SNOW);
+  return i == -1 ? 0.0 : _aStateVar[i];
+}
+
+double CHydroUnit::GetSnowAlbedo() const {
+  const int i = _pModel->GetStateVarIndex(SNOW_ALBEDO);
+  return i == -1 ? SNOW_ALBEDO_START : _aStateVar[i];
+}
+
+double CHydroUnit::GetSnowTemperature() const {
+  const int i = _pModel->GetStateVarIndex(SNOW_TEMP);
+  return i == -1 ? CGlobalParams::GetParams()->SNOW_TEMPERATURE : _aStateVar[i];
+}
+
+double CHydroUnit::GetSnowCover() const {
+  const int i = _pModel->GetStateVarIndex(SNOW_COVER);
+  if (i != -1) {
+    return _aStateVar[i];
+  }
+  return GetSnowSWE() >= SNOW_COVER_MIN_SWE ? 1.0 : 0.0;
+}
+
+double CHydroUnit::GetTotalAlbedo() const {
+  double ground = 0.0;
+  switch (_type) {
+    case HRU_STANDARD: {
+      // A model without a SOIL[0] store (the lumped soil model) knows no
+      // topsoil moisture: the ground counts as dry soil. No layer, no soil.
+      if (_nSoilLayers < 1) {
+        break;
+      }
+      const soil_struct &S = *_aSoilProps[0];
+      double wetness = 0.0;
+      const int iTop = _pModel->GetStateVarIndex(SOIL, 0);
+      const double capacity = GetSoilCapacity(0);
+      if (iTop != -1 && capacity > 0.0) {
+        wetness = std::min(std::max(_aStateVar[iTop] / capacity, 0.0), 1.0);
+      }
+      ground = wetness * S.ALBEDO_WET + (1.0 - wetness) * S.ALBEDO_DRY;
+      break;
+    }
+    case HRU_GLACIER:
+      ground = GLACIER_GROUND_ALBEDO;
+      break;
+    case HRU_LAKE:
+      ground = LAKE_GROUND_ALBEDO;
+      break;
+    case HRU_ROCK:
+      ground = ROCK_GROUND_ALBEDO;
+      break;
+    default:
+      ground = 0.0;
+      break;
+  }
+
+  const double cover = GetSnowCover();
+  const double surface = cover * GetSnowAlbedo() + (1.0 - cover) * ground;
+
+  const double F = _pSurface->FOREST_COVERAGE;
+  const double v = _vegVar.sky_view_factor;
+  return (1.0 - v) * F * _pVeg->ALBEDO + (v * F + 1.0 - F) * surface;
+}

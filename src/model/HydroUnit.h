@@ -1,0 +1,135 @@
+// A hydrologic response unit: one area of a sub-basin sharing a soil profile
+// and a vegetation, land-use and terrain class. It holds the current value of
+// every state variable for its area and points to its class records.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/Constants.h"
+#include "foundation/Forcings.h"
+#include "properties/VegVarStruct.h"
+
+class CModelABC;
+class CSoilProfile;
+class CAquiferStack;
+class CLandUseClass;
+class CVegetationClass;
+struct veg_struct;
+class CTerrainClass;
+struct soil_struct;
+struct surface_struct;
+struct terrain_struct;
+struct optStruct;
+struct time_struct;
+
+enum HRU_type { HRU_STANDARD = 0, HRU_LAKE = 1, HRU_GLACIER = 2, HRU_ROCK = 3 };
+
+struct location {
+  double latitude = 0.0;   // decimal degrees
+  double longitude = 0.0;  // decimal degrees
+  double UTM_x = 0.0;      // m
+  double UTM_y = 0.0;      // m
+};
+
+constexpr double FRESH_SNOW_DENS = 119.0;  // kg/m3
+
+class CHydroUnit {
+ public:
+  CHydroUnit(const CModelABC *pMod, int ID, int global_ind, double area, int basin_index, double elev,
+             double lat, double lon, double slope, double aspect, HRU_type typ, const CSoilProfile *soil_prof,
+             const CVegetationClass *veg_class, const CAquiferStack *aq_stack, const CTerrainClass *terrain_class,
+             const CLandUseClass *lult_class);
+  ~CHydroUnit() = default;
+  CHydroUnit(const CHydroUnit &) = delete;
+  CHydroUnit &operator=(const CHydroUnit &) = delete;
+
+  void Initialize(int UTM_zone);
+  void RecalculateDerivedParams(const optStruct &Options, const time_struct &tt);
+  void UpdateForcingFunctions(const force_struct &F) { _forcings = F; }
+  void CopyDailyForcings(force_struct &F) const;
+
+  double GetStateVarMax(int i, const double *curr_state_var, const optStruct &Options) const;
+  double GetSnowAlbedo() const;
+  double GetSnowTemperature() const;
+  double GetSnowSWE() const;
+  double GetSnowCover() const;
+  double GetTotalAlbedo() const;
+
+  int GetID() const { return _ID; }
+  int GetGlobalIndex() const { return _globalIndex; }
+  int GetSubBasinIndex() const { return _subBasinIndex; }
+  double GetArea() const { return _area; }
+  location GetCentroid() const { return _centroid; }
+  double GetElevation() const { return _elevation; }
+  double GetSlope() const { return _slope; }
+  double GetAspect() const { return _aspect; }
+  double GetLatRad() const { return _latRad; }
+  double GetLatEq() const { return _latEq; }
+  double GetSolarNoon() const { return _solarNoon; }
+  HRU_type GetType() const { return _type; }
+  bool IsLake() const { return _type == HRU_LAKE; }
+
+  double GetStateVarValue(int i) const { return _aStateVar[i]; }
+  void SetStateVarValue(int i, double v) { _aStateVar[i] = v; }
+  const double *GetStateVarArray() const { return _aStateVar.data(); }
+
+  double GetPrecipMultiplier() const { return _precipMultiplier; }
+  void SetPrecipMultiplier(double factor) { _precipMultiplier = factor; }
+
+  const veg_struct *GetVegetationProps() const { return _pVeg; }
+  const CVegetationClass *GetVegetationClass() const { return _pVegClass; }
+  const surface_struct *GetSurfaceProps() const { return _pSurface; }
+  const terrain_struct *GetTerrainProps() const { return _pTerrain; }  // null without a terrain class
+  const veg_var_struct *GetVegVarProps() const { return &_vegVar; }
+  const force_struct *GetForcingFunctions() const { return &_forcings; }
+  double GetForcing(const std::string &forcing_string) const;
+
+  // Soil layer m of the model's layers; a layer the HRU lacks stops the run.
+  const soil_struct *GetSoilProps(int m) const;
+  double GetSoilThickness(int m) const;               // mm
+  double GetSoilCapacity(int m) const;                // mm
+  double GetSoilTensionStorageCapacity(int m) const;  // mm
+
+  int GetNumAquiferLayers() const { return _nAquiferLayers; }
+  // Stops the run when the HRU has no aquifer layer m.
+  const soil_struct *GetAquiferProps(int m) const;
+  double GetAquiferCapacity(int m) const;  // mm
+
+ private:
+  // Stop the run, naming the HRU and the layer, when the HRU lacks the layer.
+  void CheckSoilLayer(int m, const char *caller) const;
+  void CheckAquiferLayer(int m, const char *caller) const;
+
+  const CModelABC *_pModel;  // borrowed
+  int _ID;
+  int _globalIndex;
+  double _area;  // km2
+  int _subBasinIndex;
+  location _centroid;
+  HRU_type _type;
+  std::vector<double> _aStateVar;  // one per model state variable
+  force_struct _forcings;
+  double _elevation;  // masl
+  double _aspect;     // rad, clockwise from north
+  double _slope;      // rad
+  double _latRad;     // rad
+  double _latEq;      // rad, latitude of the equivalent horizontal surface
+  double _solarNoon;  // d, shift of solar noon on the slope
+  double _precipMultiplier;  // written by the UBC precipitation correction before it reads it
+
+  // The model's soil layers, at most MAX_SOILLAYERS (the model's constructor
+  // refuses more); slots beyond them stay empty.
+  int _nSoilLayers;
+  const soil_struct *_aSoilProps[MAX_SOILLAYERS];
+  double _aThickness[MAX_SOILLAYERS];  // m
+  int _nAquiferLayers;                 // aquifer slots filled, from the HRU's aquifer stack
+  const soil_struct *_aAquiferProps[MAX_AQUIFER_LAYERS];
+  double _aAquiferThickness[MAX_AQUIFER_LAYERS];  // m
+
+  const veg_struct *_pVeg;
+  const CVegetationClass *_pVegClass;
+  const surface_struct *_pSurface;
+  const terrain_struct *_pTerrain;
+  veg_var_struct _vegVar;
+};

@@ -1,0 +1,226 @@
+// Model initialisation, once per run, and the bookkeeping around each step.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <new>
+#include <string>
+
+#include "forcing/Gauge.h"
+#include "forcing/TimeSeries.h"
+#include "foundation/Constants.h"
+#include "foundation/DateTime.h"
+#include "foundation/ErrorExit.h"
+#include "foundation/StateVariables.h"
+#include "model/HydroProcessABC.h"
+#include "model/HydroUnit.h"
+#include "model/Model.h"
+#include "model/StepIndex.h"
+#include "output/CustomOutput.h"
+#include "properties/GlobalParams.h"
+#include "properties/LandUseClass.h"
+#include "properties/SoilClass.h"
+#include "properties/TerrainClass.h"
+#include "properties/TransientParam.h"
+#include "properties/VegetationClass.h"
+#include "routing/SubBasin.h"
+#include "transport/TransportModel.h"
+
+namespace {
+void Progress(const optStruct &Options, const char *line) {
+  if (!Options.silent_mode) { std::cout << line << std::endl; }
+}
+
+template <class Table>
+void AllocateTable(Table &table, size_t rows, size_t columns, const char *message) {
+  try {
+    table.assign(rows, typename Table::value_type(columns));
+  } catch (const std::bad_alloc &) { ExitGracefully(message, EXIT_NO_MEMORY); }
+}
+
+// The UTM zone of the area-weighted mean longitude of the HRU centroids.
+int WatershedUTMZone(const CModel &model) {
+  double sum_lon = 0.0, sum_area = 0.0, sum_plain = 0.0;
+  for (int k = 0; k < model.GetNumHRUs(); k++) {
+    const CHydroUnit *pHRU = model.GetHydroUnit(k);
+    sum_lon += pHRU->GetCentroid().longitude * pHRU->GetArea();
+    sum_area += pHRU->GetArea();
+    sum_plain += pHRU->GetCentroid().longitude;
+  }
+  // Without positive areas (a fault reported when the basin areas are summed)
+  // the plain mean keeps the zone defined.
+  const double lambda = sum_area > 0.0 ? sum_lon / sum_area : sum_plain / model.GetNumHRUs();
+  return static_cast<int>(std::floor((180.0 + lambda) / 6.0)) + 1;
+}
+}  // namespace
+
+void CModel::Initialize(const optStruct &Options) {
+  // Structure; the first failing check names the fault.
+  ExitGracefullyIf(_aBasins.empty(), "CModel::Initialize: Must have at least one SubBasin", EXIT_BAD_INPUT);
+  ExitGracefullyIf(_aHRUs.empty(), "CModel::Initialize: Must have at least one hydrologic unit",
+                   EXIT_BAD_INPUT);
+  ExitGracefullyIf(_aGauges.empty(),
+                   "CModel::Initialize: Must have at least one meteorological gauge station", EXIT_BAD_INPUT);
+  ExitGracefullyIf(_aProcesses.empty(),
+                   "CModel::Initialize: must have at least one hydrological process included in model",
+                   EXIT_BAD_INPUT);
+  for (size_t p = 0; p < _aBasins.size(); p++) {
+    for (size_t pp = p + 1; pp < _aBasins.size(); pp++) {
+      ExitGracefullyIf(_aBasins[p]->GetID() == _aBasins[pp]->GetID(),
+                       "CModel::Initialize: non-unique basin identifier found", EXIT_BAD_INPUT);
+    }
+  }
+  for (size_t k = 0; k < _aHRUs.size(); k++) {
+    for (size_t kk = k + 1; kk < _aHRUs.size(); kk++) {
+      ExitGracefullyIf(_aHRUs[k]->GetID() == _aHRUs[kk]->GetID(),
+                       "CModel::Initialize: non-unique HRU identifier found", EXIT_BAD_INPUT);
+    }
+  }
+
+  if (_nSnowLayers == 0 && StateVarExists(SNOW)) { _nSnowLayers = 1; }
+
+  // The reader has initialised the precipitation process already. A
+  // process may set its connections in Initialize, so count them afterwards.
+  _nTotalConnections = 0;
+  for (const std::unique_ptr<CHydroProcessABC> &pProc : _aProcesses) {
+    if (pProc->GetProcessType() != PRECIPITATION) { pProc->Initialize(); }
+    _nTotalConnections += pProc->GetNumConnections();
+  }
+
+  // Balance tables and running totals.
+  AllocateTable(aCumulativeBal, _aHRUs.size(), _nTotalConnections, "CModel::Initialize (aCumulativeBal)");
+  AllocateTable(aFlowBal, _aHRUs.size(), _nTotalConnections, "CModel::Initialize (aFlowBal)");
+  _cumulInput = 0.0;
+  _cumulOutflow = 0.0;
+  _cumulEnergyGain = 0.0;
+  _cumulEnergyLoss = 0.0;
+
+  // Locations in the model's UTM zone, then the series on the model's steps.
+  _UTMZone = WatershedUTMZone(*this);
+  for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) { pHRU->Initialize(_UTMZone); }
+  for (const std::unique_ptr<CGauge> &pGauge : _aGauges) { pGauge->Initialize(Options, _UTMZone); }
+  for (const std::unique_ptr<CTransientParam> &pTP : _aTransientParams) { pTP->Initialize(Options); }
+
+  Progress(Options, "  Generating Gauge Interpolation Weights...");
+  GenerateGaugeWeights(Options);
+
+  Progress(Options, "  Calculating basin & watershed areas...");
+  _watershedArea = 0.0;
+  for (const std::unique_ptr<CSubBasin> &pBasin : _aBasins) {
+    _watershedArea += pBasin->CalculateBasinArea();
+  }
+
+  Progress(Options, "  Calculating routing network topology...");
+  InitializeRoutingNetwork();
+
+  Progress(Options, "  Initializing Basins, calculating watershed area, setting initial flow conditions...");
+  InitializeBasinFlows(Options);
+
+  Progress(Options, "  Calculating initial system water storage...");
+  _initialWaterStorage = 0.0;
+  for (int i = 0; i < GetNumStateVars(); i++) {
+    if (CStateVariable::IsWaterStorage(_aStateVarTypes[i])) { _initialWaterStorage += GetAvgStateVar(i); }
+  }
+  _initialWaterStorage += GetTotalChannelStorage() + GetTotalRivuletStorage();
+
+  if (_pTransportModel->GetNumConstituents() > 0) {
+    Progress(Options, "  Initializing Transport Model...");
+    _pTransportModel->Initialize();
+  }
+
+  // Which process applies where is decided once, here.
+  AllocateTable(_aShouldApplyProcess, _aProcesses.size(), _aHRUs.size(),
+                "CModel::Initialize (_aShouldApplyProcess)");
+  for (size_t j = 0; j < _aProcesses.size(); j++) {
+    for (size_t k = 0; k < _aHRUs.size(); k++) {
+      _aShouldApplyProcess[j][k] = _aProcesses[j]->ShouldApply(_aHRUs[k].get());
+    }
+  }
+
+  for (const std::unique_ptr<CCustomOutput> &pCO : _aCustomOutputs) { pCO->InitializeCustomOutput(Options); }
+
+  Progress(Options, "  Writing Output File Headers...");
+  WriteOutputFileHeaders(Options);
+
+  std::sort(_aOutputTimes.begin(), _aOutputTimes.end());
+
+  InitializeObservations(Options);
+
+  ExitGracefullyIf(
+      GetNumGauges() < 2 && Options.orocorr_temp == OROCORR_UBCWM2,
+      "CModel::Initialize: at least 2 gauges necessary to use :OroTempCorrect method OROCORR_UBCWM2",
+      EXIT_BAD_INPUT);
+}
+
+void CModel::UpdateTransientParams(const optStruct &Options, const time_struct &tt) {
+  const int n = GetStepIndex(tt.model_time, Options.timestep);
+  for (const std::unique_ptr<CTransientParam> &pTP : _aTransientParams) {
+    const std::string name = pTP->GetParameterName();
+    const std::string class_name = pTP->GetParameterClass();
+    const double v = pTP->GetTimeSeries()->GetSampledValue(n);
+    // Initialisation has checked the classes; this guards a class destroyed since.
+    auto require = [&](bool found) {
+      if (!found) {
+        ExitGracefully("CModel::UpdateTransientParams: no class " + class_name + " for parameter " + name,
+                       EXIT_RUNTIME_FAULT);
+      }
+    };
+    switch (pTP->GetParameterClassType()) {
+      case CLASS_SOIL: {
+        CSoilClass *pClass = CSoilClass::StringToSoilClass(class_name);
+        require(pClass != nullptr);
+        pClass->SetSoilProperty(name, v);
+        break;
+      }
+      case CLASS_VEGETATION: {
+        CVegetationClass *pClass = CVegetationClass::StringToVegClass(class_name);
+        require(pClass != nullptr);
+        pClass->SetVegetationProperty(name, v);
+        break;
+      }
+      case CLASS_LANDUSE: {
+        CLandUseClass *pClass = CLandUseClass::StringToLUClass(class_name);
+        require(pClass != nullptr);
+        pClass->SetSurfaceProperty(name, v);
+        break;
+      }
+      case CLASS_TERRAIN: {
+        CTerrainClass *pClass = CTerrainClass::StringToTerrainClass(class_name);
+        require(pClass != nullptr);
+        pClass->SetTerrainProperty(name, v);
+        break;
+      }
+      case CLASS_GLOBAL: CGlobalParams::SetGlobalProperty(name, v); break;
+      default:
+        ExitGracefully("CModel::UpdateTransientParams: bad parameter class for parameter " + name,
+                       EXIT_RUNTIME_FAULT);
+        break;
+    }
+  }
+}
+
+void CModel::RecalculateHRUDerivedParams(const optStruct &Options, const time_struct &tt) {
+  for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) { pHRU->RecalculateDerivedParams(Options, tt); }
+}
+
+void CModel::IncrementCumulInput(const optStruct &Options, const time_struct &tt) {
+  const double tstep = Options.timestep;
+  _cumulInput += GetAveragePrecip() * tstep;
+  for (const std::unique_ptr<CSubBasin> &pBasin : _aBasins) {
+    _cumulInput +=
+        pBasin->GetIntegratedSpecInflow(tt.model_time, tstep) / (M2_PER_KM2 * _watershedArea) * MM_PER_METER;
+  }
+  _pTransportModel->IncrementCumulInput(Options, tt);
+}
+
+// The volumes of all outlets are spread over the whole watershed, so the
+// total compares with the cumulative input however many outlets there are.
+void CModel::IncrementCumOutflow(const optStruct &Options) {
+  ExitGracefullyIf(_aBasinOrder.size() != _aBasins.size(),
+                   "CModel::IncrementCumOutflow: the model must be initialized first", EXIT_RUNTIME_FAULT);
+  double volume = 0.0;  // m3
+  for (size_t p = 0; p < _aBasins.size(); p++) {
+    if (_aBasinOrder[p] == 0) { volume += _aBasins[p]->GetIntegratedOutflow(Options.timestep); }
+  }
+  _cumulOutflow += volume / (M2_PER_KM2 * _watershedArea) * MM_PER_METER;
+  _pTransportModel->IncrementCumulOutput(Options);
+}

@@ -1,0 +1,22 @@
+// The model's output operations. Until the output subsystem is built they
+// write nothing; the driver and initialisation already call them in place.
+#include "model/Model.h"
+#include "output/CustomOutput.h"
+
+void CModel::WriteOutputFileHeaders(const optStruct &) {}
+
+void CModel::WriteMinorOutput(const optStruct &, const time_struct &) {}
+
+void CModel::WriteMajorOutput(const std::string &, const optStruct &, const time_struct &, bool) const {}
+
+void CModel::CloseOutputStreams() {
+  for (const std::unique_ptr<CCustomOutput> &pCO : _aCustomOutputs) { pCO->CloseFiles(); }
+}
+
+void CModel::SummarizeToScreen(const optStruct &) const {}
+
+void CModel::UpdateDiagnostics(const optStruct &, const time_struct &) {}
+
+void CModel::RunDiagnostics(const optStruct &) {}
+
+void CModel::InitializeObservations(const optStruct &) {}

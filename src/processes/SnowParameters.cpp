@@ -1,0 +1,15 @@
+#include "processes/SnowParameters.h"
+
+#include "properties/GlobalParams.h"
+
+namespace {
+constexpr double DENSITY_WATER = 1000.0;  // kg/m3
+}
+
+// A pack at density rho stands DENSITY_WATER / rho times higher than its water.
+double GetSnowDepth(double SWE, double snow_density) { return SWE / snow_density * DENSITY_WATER; }
+
+// The depth and the options do not enter the capacity.
+double CalculateSnowLiquidCapacity(double SWE, double, const optStruct &) {
+  return CGlobalParams::GetParams()->SNOW_SWI * SWE;
+}

@@ -1,0 +1,493 @@
+// The solver: its three methods against exact results, the booking of every
+// connection, lateral flow, routing, aggregation, cascades and its stops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "foundation/DateTime.h"
+#include "foundation/Globals.h"
+#include "foundation/Options.h"
+#include "model/HydroProcessABC.h"
+#include "model/HydroUnit.h"
+#include "model/Model.h"
+#include "processes/Flush.h"
+#include "routing/SubBasin.h"
+#include "support/ModelBuilder.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+// Linear reservoir: every connection moves k x (its source) per day; n
+// parallel connections of k/n each drain like one of k.
+class CmvLinearTest : public CHydroProcessABC {
+ public:
+  CmvLinearTest(int from, int to, double k) : CHydroProcessABC(BASEFLOW, from, to), _k(k) {}
+  CmvLinearTest(int from, int to, double k, int n) : CHydroProcessABC(BASEFLOW), _k(k / n) {
+    DynamicSpecifyConnections(n);
+    for (int q = 0; q < n; q++) {
+      iFrom[q] = from;
+      iTo[q] = to;
+    }
+  }
+  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
+  void GetRatesOfChange(const double *S, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *rates) const override {
+    for (int q = 0; q < nConnections; q++) {
+      rates[q] = _k * S[iFrom[q]];
+    }
+  }
+  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *) const override {}
+
+ private:
+  double _k;  // 1/d per connection
+};
+
+// A rate that grows with time, a + b x t (mm/d), whatever the stores hold.
+class CmvRampTest : public CHydroProcessABC {
+ public:
+  CmvRampTest(int from, int to, double a, double b) : CHydroProcessABC(BASEFLOW, from, to), _a(a), _b(b) {}
+  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
+  void GetRatesOfChange(const double *, const CHydroUnit *, const optStruct &, const time_struct &tt,
+                        double *rates) const override {
+    rates[0] = _a + _b * tt.model_time;
+  }
+  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *) const override {}
+
+ private:
+  double _a;  // mm/d
+  double _b;  // mm/d2
+};
+
+int SV(const CModel &m, sv_type type, int layer = -1) { return m.GetStateVarIndex(type, layer); }
+
+double Value(const CModel &m, int k, sv_type type, int layer = -1) {
+  return m.GetHydroUnit(k)->GetStateVarValue(SV(m, type, layer));
+}
+
+// Steps the model as the driver does, starting at model time 0.
+void RunSteps(CModel *m, int nSteps) {
+  time_struct tt;
+  double t = 0.0;
+  for (int n = 0; n < nSteps; n++) {
+    JulianConvert(t, Options.julian_start_day, Options.julian_start_year, tt);
+    MassEnergyBalance(m, Options, tt);
+    t += Options.timestep;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// the three methods against the exact results of a linear reservoir
+
+struct ReservoirCase {
+  numerical_method method;
+  double convergence;
+  double max_iterations;
+  double k;   // 1/d
+  double dt;  // d
+  int steps;
+  int parallel;  // connections the drainage is spread over
+  const char *label;
+};
+
+double EulerResult(double S0, double k, double dt, int n) { return S0 * std::pow(1.0 - k * dt, n); }
+double TrapezoidResult(double S0, double k, double dt, int n) {
+  return S0 * std::pow((1.0 - 0.5 * k * dt) / (1.0 + 0.5 * k * dt), n);
+}
+
+TEST(MassEnergyBalanceTest, MethodsMatchTheLinearReservoir) {
+  const ReservoirCase cases[] = {
+      {EULER, 0.01, 30, 0.1, 1.0, 10, 1, "euler, daily"},
+      {EULER, 0.01, 30, 0.3, 0.5, 12, 1, "euler, half-day steps"},
+      {ORDERED_SERIES, 0.01, 30, 0.3, 0.5, 12, 1, "ordered series, one process"},
+      {ITER_HEUN, 1e-15, 500, 0.1, 1.0, 10, 1, "heun converged, daily"},
+      {ITER_HEUN, 1e-15, 500, 0.4, 0.25, 16, 1, "heun converged, quarter-day steps"},
+      {ITER_HEUN, 1e-15, 500, 0.2, 1.0, 8, 40, "heun converged, 40 connections, more than (state vars)^2"},
+      {ITER_HEUN, 1e-15, 1, 0.2, 1.0, 8, 1, "heun with one iteration is euler"},
+  };
+  for (const ReservoirCase &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    const double S0 = 100.0;
+    ModelBuilder b;
+    b.Method(c.method).Timestep(c.dt).Duration(c.dt * c.steps).SoilLayers(2);
+    Options.convergence_criterion = c.convergence;
+    Options.max_iterations = c.max_iterations;
+    const ReservoirCase row = c;
+    b.Process([row](CModel &m) -> CHydroProcessABC * {
+      if (row.parallel == 1) {
+        return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), row.k);
+      }
+      return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), row.k, row.parallel);
+    });
+    b.SubBasin(1, -1).HRU(1, 1, 1.0).State(SOIL, 0, S0).Gauge("G");
+    CModel *m = b.BuildInitialized();
+    ASSERT_NE(m, nullptr);
+
+    RunSteps(m, c.steps);
+
+    const bool trapezoid = c.method == ITER_HEUN && c.max_iterations > 1;
+    const double expected =
+        trapezoid ? TrapezoidResult(S0, c.k, c.dt, c.steps) : EulerResult(S0, c.k, c.dt, c.steps);
+    EXPECT_NEAR(Value(*m, 0, SOIL, 0), expected, 1e-10);
+    EXPECT_NEAR(Value(*m, 0, SOIL, 1), S0 - expected, 1e-10);
+    double booked = 0.0;
+    for (int q = 0; q < c.parallel; q++) {
+      booked += m->aCumulativeBal[0][q];
+    }
+    EXPECT_NEAR(booked, S0 - expected, 1e-10);
+  }
+}
+
+// Two processes draining one store in one step: in series the second sees
+// the store the first left; under Euler both see the start of the step.
+TEST(MassEnergyBalanceTest, OrderedSeriesAgainstEulerForTwoDrains) {
+  struct Case {
+    numerical_method method;
+    double second_moved;  // mm
+    const char *label;
+  };
+  const double S0 = 100.0, k1 = 0.2, k2 = 0.5;
+  const Case cases[] = {
+      {EULER, k2 * S0, "euler: both see the start value"},
+      {ORDERED_SERIES, k2 * (S0 - k1 * S0), "ordered series: the second sees the first's result"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    ModelBuilder b;
+    b.Method(c.method).Duration(1.0).SoilLayers(3);
+    b.Process([=](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), k1); });
+    b.Process([=](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 2), k2); });
+    b.SubBasin(1, -1).HRU(1, 1, 1.0).State(SOIL, 0, S0).Gauge("G");
+    CModel *m = b.BuildInitialized();
+
+    RunSteps(m, 1);
+
+    EXPECT_DOUBLE_EQ(m->aFlowBal[0][0], k1 * S0);
+    EXPECT_DOUBLE_EQ(m->aFlowBal[0][1], c.second_moved);
+    EXPECT_DOUBLE_EQ(Value(*m, 0, SOIL, 1), k1 * S0);
+    EXPECT_DOUBLE_EQ(Value(*m, 0, SOIL, 2), c.second_moved);
+    EXPECT_DOUBLE_EQ(Value(*m, 0, SOIL, 0), S0 - k1 * S0 - c.second_moved);
+  }
+}
+
+// Under ITER_HEUN the end-of-step rates see the end-of-step time, except out
+// of ATMOS_PRECIP, which always moves the rate of the start of the step.
+TEST(MassEnergyBalanceTest, HeunUsesEndTimeAndKeepsPrecipitationAtItsStartRate) {
+  struct Case {
+    sv_type source;
+    double moved_in_second_step;  // mm, with a = 2, b = 1, dt = 1: the step from t = 1 to 2
+    const char *label;
+  };
+  const Case cases[] = {
+      {PONDED_WATER, 0.5 * ((2.0 + 1.0) + (2.0 + 2.0)), "ponded water: the trapezoid of start and end rates"},
+      {ATMOS_PRECIP, 2.0 + 1.0, "atmospheric precipitation: the start rate"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    ModelBuilder b;
+    b.Method(ITER_HEUN).Duration(2.0);
+    const sv_type source = c.source;
+    b.Process([=](CModel &m) { return new CmvRampTest(SV(m, source), SV(m, SOIL, 0), 2.0, 1.0); });
+    b.SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G");
+    CModel *m = b.BuildInitialized();
+
+    RunSteps(m, 2);
+
+    EXPECT_DOUBLE_EQ(m->aFlowBal[0][0], c.moved_in_second_step);
+    EXPECT_DOUBLE_EQ(m->GetFlux(0, SV(*m, source), SV(*m, SOIL, 0), Options), c.moved_in_second_step);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// lateral flow and routing
+
+TEST(MassEnergyBalanceTest, SurfaceWaterLeavesAsLateralInflowAndIsRoutedDownstream) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  b.Duration(1.0);
+  b.Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.0); });
+  // The outlet is registered first, so the routing order is not the list order.
+  b.SubBasin(1, -1).SubBasin(2, 1).SubBasin(3, -1);
+  b.HRU(1, 2, 2.0).State(SURFACE_WATER, -1, 5.0);
+  b.HRU(2, 1, 1.0).State(SURFACE_WATER, -1, 3.0);
+  b.HRU(3, 3, 4.0).State(SOIL, 0, 7.0);
+  b.Gauge("G");
+  CModel *m = b.BuildInitialized();
+
+  RunSteps(m, 1);
+
+  EXPECT_DOUBLE_EQ(m->GetSubBasinByID(2)->GetOutflowRate(), 10000.0 / 86400.0);
+  EXPECT_DOUBLE_EQ(m->GetSubBasinByID(1)->GetOutflowRate(), (10000.0 + 3000.0) / 86400.0);
+  EXPECT_DOUBLE_EQ(m->GetSubBasinByID(3)->GetOutflowRate(), 0.0);
+  for (int k = 0; k < 3; k++) {
+    EXPECT_EQ(Value(*m, k, SURFACE_WATER), 0.0) << "HRU " << k;
+  }
+  EXPECT_EQ(Value(*m, 2, SOIL, 0), 7.0);
+}
+
+TEST(MassEnergyBalanceTest, AggregatingGroupTakesTheAreaWeightedMean) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  b.Duration(1.0);
+  b.Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 1), SV(m, SOIL, 1), 0.0); });
+  b.SubBasin(1, -1);
+  b.HRU(1, 1, 1.0).State(SOIL, 0, 10.0).State(SOIL, 1, 10.0);
+  b.HRU(2, 1, 3.0).State(SOIL, 0, 20.0).State(SOIL, 1, 20.0);
+  b.HRU(3, 1, 5.0).State(SOIL, 0, 40.0);
+  b.HRUGroup("Pair", {1, 2}).Gauge("G");
+  CModel *m = b.Build();
+  m->SetAggregatedVariable(SOIL, 0, "Pair");
+  m->Initialize(Options);
+
+  RunSteps(m, 1);
+
+  EXPECT_DOUBLE_EQ(Value(*m, 0, SOIL, 0), 17.5);
+  EXPECT_DOUBLE_EQ(Value(*m, 1, SOIL, 0), 17.5);
+  EXPECT_DOUBLE_EQ(Value(*m, 2, SOIL, 0), 40.0);
+  EXPECT_DOUBLE_EQ(Value(*m, 0, SOIL, 1), 10.0) << "a store the group does not aggregate";
+  EXPECT_DOUBLE_EQ(Value(*m, 1, SOIL, 1), 20.0);
+}
+
+// ---------------------------------------------------------------------------
+// booking and fluxes
+
+class TwoWayFluxTest : public ::testing::Test {
+ protected:
+  // A -> B at 3 mm/d and B -> A at 1 mm/d over one half-day step.
+  void SetUp() override {
+    b.Method(EULER).Timestep(0.5).Duration(0.5);
+    b.Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.1); });
+    b.Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 1), SV(m, SOIL, 0), 0.1); });
+    b.SubBasin(1, -1).HRU(1, 1, 1.0).State(SOIL, 0, 30.0).State(SOIL, 1, 10.0).Gauge("G");
+    m = b.BuildInitialized();
+    A = SV(*m, SOIL, 0);
+    B = SV(*m, SOIL, 1);
+    RunSteps(m, 1);
+  }
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  CModel *m = nullptr;
+  int A = -1, B = -1;
+};
+
+TEST_F(TwoWayFluxTest, NetFluxBetweenTwoStores) {
+  EXPECT_DOUBLE_EQ(m->GetFlux(0, A, B, Options), 2.0);
+  EXPECT_DOUBLE_EQ(m->GetFlux(0, B, A, Options), -2.0);
+  EXPECT_EQ(m->GetFlux(0, A, A, Options), 0.0);
+  EXPECT_EQ(m->GetFlux(0, A, SV(*m, SURFACE_WATER), Options), 0.0);
+  EXPECT_DOUBLE_EQ(m->GetFlux(0, 0, Options), 3.0);
+  EXPECT_DOUBLE_EQ(m->GetFlux(0, 1, Options), 1.0);
+  EXPECT_DOUBLE_EQ(m->aCumulativeBal[0][0], 1.5);
+  EXPECT_DOUBLE_EQ(m->aCumulativeBal[0][1], 0.5);
+}
+
+TEST(MassEnergyBalanceTest, CumulativeBalanceSumsAndFlowBalanceKeepsTheLastStep) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  b.Method(EULER).Duration(3.0);
+  b.Process([](CModel &m) { return new CmvRampTest(SV(m, PONDED_WATER), SV(m, SOIL, 0), 1.0, 2.0); });
+  b.SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G");
+  CModel *m = b.BuildInitialized();
+
+  RunSteps(m, 3);
+
+  EXPECT_DOUBLE_EQ(m->aCumulativeBal[0][0], 1.0 + 3.0 + 5.0);
+  EXPECT_DOUBLE_EQ(m->aFlowBal[0][0], 5.0);
+}
+
+// A process that a condition excludes books nothing in that HRU, but its
+// columns still count, so the next process books in its own column.
+TEST(MassEnergyBalanceTest, ExcludedProcessBooksNothingButAdvancesTheColumn) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  b.Method(ORDERED_SERIES).Duration(1.0).SoilLayers(3);
+  b.Process([](CModel &m) {
+    CHydroProcessABC *p = new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.1);
+    p->AddCondition(BASIS_HRU_TYPE, COMPARE_IS, "LAKE");
+    return p;
+  });
+  b.Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 2), 0.5); });
+  b.SubBasin(1, -1);
+  b.HRU(1, 1, 1.0, HRU_LAKE).State(SOIL, 0, 100.0);
+  b.HRU(2, 1, 1.0).State(SOIL, 0, 100.0);
+  b.Gauge("G");
+  CModel *m = b.BuildInitialized();
+
+  RunSteps(m, 1);
+
+  EXPECT_DOUBLE_EQ(m->aFlowBal[0][0], 10.0);
+  EXPECT_DOUBLE_EQ(m->aFlowBal[0][1], 45.0);
+  EXPECT_EQ(m->aFlowBal[1][0], 0.0);
+  EXPECT_EQ(m->aCumulativeBal[1][0], 0.0);
+  EXPECT_DOUBLE_EQ(m->aFlowBal[1][1], 50.0);
+  EXPECT_EQ(Value(*m, 1, SOIL, 1), 0.0);
+  EXPECT_DOUBLE_EQ(Value(*m, 1, SOIL, 0), 50.0);
+}
+
+TEST(MassEnergyBalanceTest, ConnectionOntoItselfChangesThatStoreAlone) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  b.Duration(1.0);
+  b.Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 0), -0.25); });
+  b.SubBasin(1, -1).HRU(1, 1, 1.0).State(SOIL, 0, 40.0).State(SOIL, 1, 5.0).Gauge("G");
+  CModel *m = b.BuildInitialized();
+
+  RunSteps(m, 1);
+
+  EXPECT_DOUBLE_EQ(Value(*m, 0, SOIL, 0), 30.0);
+  EXPECT_DOUBLE_EQ(Value(*m, 0, SOIL, 1), 5.0);
+  EXPECT_DOUBLE_EQ(m->aFlowBal[0][0], -10.0);
+  EXPECT_EQ(m->GetFlux(0, SV(*m, SOIL, 0), SV(*m, SOIL, 0), Options), 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// cascades
+
+// A flush from ponded water into SOIL[0] cascading on to SOIL[1] and then
+// GROUNDWATER: each layer fills to its room, the rest goes on, and every
+// amount leaves the ponded store that held it.
+TEST(MassEnergyBalanceTest, CascadeFillsEachCompartmentToItsRoom) {
+  struct Case {
+    double ponded;                     // mm flushed
+    double gain0, gain1, groundwater;  // mm gained
+    const char *label;
+  };
+  // SOIL[0] starts with a room of 10 mm, SOIL[1] with 30 mm.
+  const Case cases[] = {
+      {5.0, 5.0, 0.0, 0.0, "within the first room"},
+      {25.0, 10.0, 15.0, 0.0, "into the second room"},
+      {100.0, 10.0, 30.0, 60.0, "beyond both rooms"},
+  };
+  for (numerical_method method : {EULER, ORDERED_SERIES}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (method == EULER ? ", euler" : ", ordered series"));
+      ScopedOutputDir dir;
+      ModelBuilder b;
+      b.Method(method).Duration(1.0).SoilLayers(2).StateVariable(GROUNDWATER, 0);
+      b.Process([](CModel &m) {
+        CHydroProcessABC *p = new CmvFlush(SV(m, PONDED_WATER), SV(m, SOIL, 0));
+        const int chain[] = {SV(m, SOIL, 0), SV(m, SOIL, 1), SV(m, GROUNDWATER, 0)};
+        p->AddCascade(chain, 3);
+        return p;
+      });
+      b.SubBasin(1, -1).HRU(1, 1, 1.0).State(PONDED_WATER, -1, c.ponded).Gauge("G");
+      CModel *m = b.BuildInitialized();
+      CHydroUnit *pHRU = m->GetHydroUnit(0);
+      const double cap0 = pHRU->GetStateVarMax(SV(*m, SOIL, 0), pHRU->GetStateVarArray(), Options);
+      const double cap1 = pHRU->GetStateVarMax(SV(*m, SOIL, 1), pHRU->GetStateVarArray(), Options);
+      ASSERT_GT(cap0, 10.0);
+      ASSERT_GT(cap1, 30.0);
+      pHRU->SetStateVarValue(SV(*m, SOIL, 0), cap0 - 10.0);
+      pHRU->SetStateVarValue(SV(*m, SOIL, 1), cap1 - 30.0);
+
+      RunSteps(m, 1);
+
+      EXPECT_NEAR(Value(*m, 0, PONDED_WATER), 0.0, 1e-12);
+      EXPECT_NEAR(Value(*m, 0, SOIL, 0), cap0 - 10.0 + c.gain0, 1e-12);
+      EXPECT_NEAR(Value(*m, 0, SOIL, 1), cap1 - 30.0 + c.gain1, 1e-12);
+      EXPECT_NEAR(Value(*m, 0, GROUNDWATER, 0), c.groundwater, 1e-12);
+      const int pond = SV(*m, PONDED_WATER);
+      EXPECT_NEAR(m->GetFlux(0, pond, SV(*m, SOIL, 0), Options), c.gain0, 1e-12);
+      EXPECT_NEAR(m->GetFlux(0, pond, SV(*m, SOIL, 1), Options), c.gain1, 1e-12);
+      EXPECT_NEAR(m->GetFlux(0, pond, SV(*m, GROUNDWATER, 0), Options), c.groundwater, 1e-12);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// work arrays
+
+// The arrays are released after the last step of a run; a second run of
+// the same model, here by another method that needs more of them, builds
+// them anew.
+TEST(MassEnergyBalanceTest, SecondRunRecreatesTheWorkArrays) {
+  ScopedOutputDir dir;
+  const double S0 = 100.0, k = 0.2;
+  const int steps = 24;
+  ModelBuilder b;
+  b.Method(EULER).Timestep(1.0 / 24.0).Duration(1.0);
+  b.Process([=](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), k, 30); });
+  b.SubBasin(1, -1).HRU(1, 1, 1.0).State(SOIL, 0, S0).Gauge("G");
+  CModel *m = b.BuildInitialized();
+  const double dt = Options.timestep;
+
+  RunSteps(m, steps);
+  EXPECT_NEAR(Value(*m, 0, SOIL, 0), EulerResult(S0, k, dt, steps), 1e-10);
+
+  m->GetHydroUnit(0)->SetStateVarValue(SV(*m, SOIL, 0), S0);
+  m->GetHydroUnit(0)->SetStateVarValue(SV(*m, SOIL, 1), 0.0);
+  Options.sol_method = ITER_HEUN;
+  Options.convergence_criterion = 1e-15;
+  Options.max_iterations = 500;
+  RunSteps(m, steps);
+  EXPECT_NEAR(Value(*m, 0, SOIL, 0), TrapezoidResult(S0, k, dt, steps), 1e-10);
+}
+
+// ---------------------------------------------------------------------------
+// stops
+
+class MassEnergyBalanceDeathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    b.Method(EULER).Duration(1.0);
+    b.Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.1); });
+    b.SubBasin(1, -1).HRU(1, 1, 1.0).State(SOIL, 0, 10.0).Gauge("G");
+  }
+  ScopedOutputDir dir;
+  ModelBuilder b;
+};
+
+TEST_F(MassEnergyBalanceDeathTest, ApplyProcessWithABadProcessIndex) {
+  CModel *m = b.BuildInitialized();
+  int iFrom[MAX_CONNECTIONS], iTo[MAX_CONNECTIONS], n = 0;
+  double rates[MAX_CONNECTIONS];
+  time_struct tt;
+  const CHydroUnit *pHRU = m->GetHydroUnit(0);
+  for (int j : {-1, 1}) {
+    SCOPED_TRACE(j);
+    EXPECT_STOPS_WITH(dir,
+                      m->ApplyProcess(j, pHRU->GetStateVarArray(), pHRU, Options, tt, iFrom, iTo, n, rates),
+                      "CModel ApplyProcess::improper index");
+  }
+}
+
+TEST_F(MassEnergyBalanceDeathTest, BookingOutsideTheBalanceColumns) {
+  CModel *m = b.BuildInitialized();
+  for (int column : {-1, 1}) {
+    SCOPED_TRACE(column);
+    EXPECT_STOPS_WITH(dir, m->IncrementBalance(column, 0, 1.0), "CModel::IncrementBalance: bad index");
+  }
+}
+
+TEST_F(MassEnergyBalanceDeathTest, FluxOfABadHRU) {
+  CModel *m = b.BuildInitialized();
+  for (int k : {-1, 1}) {
+    SCOPED_TRACE(k);
+    EXPECT_STOPS_WITH(dir, m->GetFlux(k, 4, 5, Options), "CModel::GetFlux: bad HRU index");
+    EXPECT_STOPS_WITH(dir, m->GetFlux(k, 0, Options), "CModel::GetFlux: bad HRU index");
+  }
+  EXPECT_STOPS_WITH(dir, m->GetFlux(0, 1, Options), "CModel::GetFlux: bad connection index");
+}
+
+TEST(SolverLimitsDeathTest, MoreConnectionsThanAProcessMayHave) {
+  for (numerical_method method : {EULER, ORDERED_SERIES, ITER_HEUN}) {
+    SCOPED_TRACE(method);
+    ScopedOutputDir dir;
+    ModelBuilder b;
+    b.Method(method).Duration(1.0);
+    b.Process([](CModel &m) {
+      return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.1, MAX_CONNECTIONS + 1);
+    });
+    b.SubBasin(1, -1).HRU(1, 1, 1.0).State(SOIL, 0, 10.0).Gauge("G");
+    CModel *m = b.BuildInitialized();
+    EXPECT_STOPS_WITH(dir, RunSteps(m, 1),
+                      "MassEnergyBalance:: Maximum number of connections exceeded. Please contact author.");
+  }
+}
+
+}  // namespace

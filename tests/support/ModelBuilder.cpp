@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "forcing/Gauge.h"
+#include "forcing/TimeSeries.h"
+#include "foundation/Forcings.h"
+#include "foundation/Globals.h"
+#include "input/ParseInput.h"
+#include "model/HRUGroup.h"
+#include "model/HydroProcessABC.h"
+#include "model/HydroUnit.h"
+#include "model/Model.h"
+#include "properties/GlobalParams.h"
+#include "properties/LandUseClass.h"
+#include "properties/SoilClass.h"
+#include "properties/SoilProfile.h"
+#include "properties/VegetationClass.h"
+#include "routing/SubBasin.h"
+#include "support/ModelBuilder.h"
+
+namespace {
+// Start values, the file's values, then completion from the start values of
+// the template: what the class-properties reader does when nothing is required.
+template <class Record, class Class>
+void CompleteClass(Class &cls, const std::vector<ModelBuilder::KeyedValue> &values,
+                   void (*initialize)(Record &, bool), void (*set)(Record &, const std::string &, double),
+                   void (Class::*complete)(const Record &, const Record &)) {
+  Record parsed, templ;
+  initialize(templ, true);
+  initialize(parsed, false);
+  for (const ModelBuilder::KeyedValue &kv : values) { set(parsed, kv.first, kv.second); }
+  (cls.*complete)(parsed, templ);
+}
+}  // namespace
+
+ModelBuilder::ModelBuilder() {
+  SetOptionStartValues(::Options);
+  ::Options.silent_mode = true;
+  ::Options.noisy_mode = false;
+  ::Options.duration = 10.0;
+  ::Options.timestep = 1.0;
+  _soil = {{"SAND_CON", 0.4}, {"CLAY_CON", 0.2}, {"ORG_CON", 0.0}, {"POROSITY", 0.4}, {"STONE_FRAC", 0.0}};
+}
+
+ModelBuilder::~ModelBuilder() {
+  if (_built != nullptr && ::pModel == _built) {
+    ::pModel = nullptr;
+    delete _built;
+  }
+}
+
+ModelBuilder &ModelBuilder::Method(numerical_method m) {
+  ::Options.sol_method = m;
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::Timestep(double dt) {
+  ::Options.timestep = dt;
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::Duration(double d) {
+  ::Options.duration = d;
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::SoilLayers(int n) {
+  _nSoilLayers = n;
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::LayerThickness(double m) {
+  _layerThickness = m;
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::Soil(const std::string &key, double value) {
+  _soil.emplace_back(key, value);
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::Vegetation(const std::string &key, double value) {
+  _veg.emplace_back(key, value);
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::LandUse(const std::string &key, double value) {
+  _landUse.emplace_back(key, value);
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::StateVariable(sv_type type, int layer) {
+  _stateVars.emplace_back(type, layer);
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::Process(ProcessFactory make) {
+  _processes.push_back(std::move(make));
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::SubBasin(long ID, long downstream_ID) {
+  _basins.emplace_back(ID, downstream_ID);
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::HRU(int ID, long basin_ID, double area, HRU_type type) {
+  HRUSpec h;
+  h.ID = ID;
+  h.basin_ID = basin_ID;
+  h.area = area;
+  h.type = type;
+  _HRUs.push_back(h);
+  _last = Last::HRU;
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::At(double latitude, double longitude) {
+  if (_last == Last::HRU) {
+    _HRUs.back().latitude = latitude;
+    _HRUs.back().longitude = longitude;
+  } else if (_last == Last::GAUGE) {
+    _gauges.back().latitude = latitude;
+    _gauges.back().longitude = longitude;
+  } else {
+    ADD_FAILURE() << "ModelBuilder::At needs an HRU or a gauge before it";
+  }
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::State(sv_type type, int layer, double value) {
+  if (_HRUs.empty()) {
+    ADD_FAILURE() << "ModelBuilder::State needs an HRU before it";
+  } else {
+    _HRUs.back().states.push_back({{type, layer}, value});
+  }
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::HRUGroup(const std::string &name, const std::vector<int> &HRU_IDs) {
+  _groups.emplace_back(name, HRU_IDs);
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::Gauge(const std::string &name) {
+  GaugeSpec g;
+  g.name = name;
+  _gauges.push_back(g);
+  _last = Last::GAUGE;
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::Forcing(forcing_type type, double value) {
+  if (_gauges.empty()) {
+    ADD_FAILURE() << "ModelBuilder::Forcing needs a gauge before it";
+  } else {
+    _gauges.back().forcings.emplace_back(type, value);
+  }
+  return *this;
+}
+
+CModel *ModelBuilder::Build() {
+  if (_built != nullptr) {
+    ADD_FAILURE() << "ModelBuilder::Build called twice";
+    return _built;
+  }
+  optStruct &Options = ::Options;
+  Options.soil_representation = SOIL_MULTILAYER;
+  Options.num_soil_layers = _nSoilLayers;
+
+  // The class-properties file: one class of each kind and the global parameters.
+  CSoilClass *pSoil = new CSoilClass("BUILT_SOIL");  // the registries own the classes
+  CompleteClass(*pSoil, _soil, CSoilClass::InitializeSoilProperties, CSoilClass::SetSoilProperty,
+                &CSoilClass::AutoCalculateSoilProps);
+  CVegetationClass *pVeg = new CVegetationClass("BUILT_VEG");
+  CompleteClass(*pVeg, _veg, CVegetationClass::InitializeVegetationProps,
+                CVegetationClass::SetVegetationProperty, &CVegetationClass::AutoCalculateVegetationProps);
+  CLandUseClass *pLU = new CLandUseClass("BUILT_LU");
+  CompleteClass(*pLU, _landUse, CLandUseClass::InitializeSurfaceProperties, CLandUseClass::SetSurfaceProperty,
+                &CLandUseClass::AutoCalculateLandUseProps);
+  global_struct parsed, templ;
+  CGlobalParams::InitializeGlobalParameters(templ, true);
+  CGlobalParams::InitializeGlobalParameters(parsed, false);
+  CGlobalParams::AutoCalculateGlobalParams(parsed, templ);
+
+  CSoilProfile *pProfile = new CSoilProfile("BUILT_PROFILE");
+  for (int m = 0; m < _nSoilLayers; m++) { pProfile->AddHorizon(_layerThickness, pSoil); }
+
+  // The main model file: the model, its state variables and processes.
+  CModel *pM = new CModel(SOIL_MULTILAYER, _nSoilLayers, Options);
+  ::pModel = pM;
+  _built = pM;
+  for (const auto &sv : _stateVars) { pM->AddStateVariables(&sv.first, &sv.second, 1); }
+  for (const ProcessFactory &make : _processes) { pM->AddProcess(make(*pM)); }
+
+  // The HRU file: sub-basins, HRUs and groups.
+  for (const auto &basin : _basins) {
+    pM->AddSubBasin(new CSubBasin(basin.first, "SB" + std::to_string(basin.first), pM, basin.second));
+  }
+  for (const HRUSpec &h : _HRUs) {
+    CHydroUnit *pHRU =
+        new CHydroUnit(pM, h.ID, pM->GetNumHRUs(), h.area, pM->GetSubBasinIndex(h.basin_ID), 0.0, h.latitude,
+                       h.longitude, 0.0, 0.0, h.type, pProfile, pVeg, nullptr, nullptr, pLU);
+    pM->AddHRU(pHRU);
+    if (CSubBasin *pBasin = pM->GetSubBasinByID(h.basin_ID)) { pBasin->AddHRU(pHRU); }
+    // The initial-conditions file.
+    for (const auto &state : h.states) {
+      const int i = pM->GetStateVarIndex(state.first.first, state.first.second);
+      if (i < 0) {
+        ADD_FAILURE() << "ModelBuilder: HRU " << h.ID << " sets a state variable the model does not have";
+      } else {
+        pHRU->SetStateVarValue(i, state.second);
+      }
+    }
+  }
+  for (const auto &group : _groups) {
+    CHRUGroup *pGroup = new CHRUGroup(group.first, pM->GetNumHRUGroups());
+    pM->AddHRUGroup(pGroup);
+    for (int ID : group.second) {
+      CHydroUnit *pHRU = pM->GetHRUByID(ID);
+      if (pHRU == nullptr) {
+        ADD_FAILURE() << "ModelBuilder: group " << group.first << " names HRU " << ID
+                      << ", which is not built";
+      } else {
+        pGroup->AddHRU(pHRU);
+      }
+    }
+  }
+
+  // The time-series file: gauges with constant series.
+  for (const GaugeSpec &g : _gauges) {
+    CGauge *pGauge = new CGauge(g.name, g.latitude, g.longitude, 0.0);
+    pM->AddGauge(pGauge);
+    for (const auto &f : g.forcings) {
+      pGauge->AddTimeSeries(new CTimeSeries(ForcingToString(f.first), "", f.second), f.first);
+    }
+  }
+  return pM;
+}
+
+CModel *ModelBuilder::BuildInitialized() {
+  CModel *pM = Build();
+  pM->Initialize(::Options);
+  return pM;
+}
+
+CModel *ModelBuilder::Model() const { return ::pModel == _built ? _built : nullptr; }
