@@ -1,4 +1,4 @@
-#include "foundation/SpecialFunctions.h"
+#include "foundation/Distributions.h"
 
 #include <cmath>
 #include <limits>

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "foundation/ErrorExit.h"
-#include "foundation/SpecialFunctions.h"
+#include "foundation/Distributions.h"
 #include "support/TestEnvironment.h"
 
 namespace {
