@@ -18,34 +18,19 @@
 #include "processes/Flush.h"
 #include "processes/Overflow.h"
 #include "processes/Split.h"
-#include "properties/GlobalParams.h"
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
 #include "properties/SoilProfile.h"
 #include "properties/VegetationClass.h"
 #include "routing/SubBasin.h"
+#include "support/ClassProtocols.h"
+#include "support/TestProcesses.h"
 
 namespace {
 
 constexpr int N_HRUS = 1000;
 constexpr int N_BASINS = 10;
 constexpr int N_STEPS = 3650;
-
-// Linear reservoir: moves k x S_from per day.
-class CmvLinearTest : public CHydroProcessABC {
- public:
-  CmvLinearTest(int from, int to, double k) : CHydroProcessABC(BASEFLOW, from, to), _k(k) {}
-  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
-  void GetRatesOfChange(const double *S, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *rates) const override {
-    rates[0] = _k * S[iFrom[0]];
-  }
-  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *) const override {}
-
- private:
-  double _k;  // 1/d
-};
 
 // Calls of the input's rates: every process applies to every HRU, so this
 // times the number of processes counts the process applications (ITER_HEUN
@@ -69,35 +54,13 @@ class CmvConstantInput : public CHydroProcessABC {
   double _rate;  // mm/d
 };
 
-// Completes one class from its start values, as the class-properties reader
-// does when the file gives nothing.
-template <class Record, class Class>
-void Complete(Class &cls, void (*initialize)(Record &, bool),
-              void (Class::*complete)(const Record &, const Record &)) {
-  Record parsed, templ;
-  initialize(templ, true);
-  initialize(parsed, false);
-  (cls.*complete)(parsed, templ);
-}
-
 CModel *BuildModel() {
-  CSoilClass *pSoil = new CSoilClass("BENCH_SOIL");  // the registries own the classes
-  soil_struct soil, soil_template;
-  CSoilClass::InitializeSoilProperties(soil_template, true);
-  CSoilClass::InitializeSoilProperties(soil, false);
-  CSoilClass::SetSoilProperty(soil, "SAND_CON", 0.4);
-  CSoilClass::SetSoilProperty(soil, "CLAY_CON", 0.2);
-  CSoilClass::SetSoilProperty(soil, "ORG_CON", 0.0);
-  pSoil->AutoCalculateSoilProps(soil, soil_template);
-  CVegetationClass *pVeg = new CVegetationClass("BENCH_VEG");
-  Complete(*pVeg, CVegetationClass::InitializeVegetationProps,
-           &CVegetationClass::AutoCalculateVegetationProps);
-  CLandUseClass *pLU = new CLandUseClass("BENCH_LU");
-  Complete(*pLU, CLandUseClass::InitializeSurfaceProperties, &CLandUseClass::AutoCalculateLandUseProps);
-  global_struct parsed, templ;
-  CGlobalParams::InitializeGlobalParameters(templ, true);
-  CGlobalParams::InitializeGlobalParameters(parsed, false);
-  CGlobalParams::AutoCalculateGlobalParams(parsed, templ);
+  // The registries own the classes.
+  CSoilClass *pSoil =
+      MakeSoilClass("BENCH_SOIL", {}, {}, {{"SAND_CON", 0.4}, {"CLAY_CON", 0.2}, {"ORG_CON", 0.0}});
+  CVegetationClass *pVeg = MakeVegClass("BENCH_VEG");
+  CLandUseClass *pLU = MakeLandUseClass("BENCH_LU");
+  CompleteGlobalParams();
   CSoilProfile *pProfile = new CSoilProfile("BENCH_PROFILE");
   pProfile->AddHorizon(0.3, pSoil);
   pProfile->AddHorizon(1.0, pSoil);
@@ -148,15 +111,9 @@ void Run(numerical_method method, const char *name) {
   Options.duration = N_STEPS;
   CModel *pM = BuildModel();
 
-  time_struct tt;
-  double t = 0.0;
   g_inputApplications = 0;
   const auto start = std::chrono::steady_clock::now();
-  for (int n = 0; n < N_STEPS; n++) {
-    JulianConvert(t, Options.julian_start_day, Options.julian_start_year, tt);
-    MassEnergyBalance(pM, Options, tt);
-    t += Options.timestep;
-  }
+  RunSteps(pM, N_STEPS);
   const auto stop = std::chrono::steady_clock::now();
   const double ns = std::chrono::duration<double, std::nano>(stop - start).count();
   const double HRU_steps = static_cast<double>(N_HRUS) * N_STEPS;

@@ -49,8 +49,7 @@ void CIrregularTimeSeries::Initialize(double model_start_day, int model_start_ye
     }
   }
   ExitGracefullyIf(!is_observation && num_in_period < 1,
-                   "CIrregularTimeSeries::Initialize: time series data not available during model "
-                   "simulation",
+                   "CIrregularTimeSeries::Initialize: time series data not available during model simulation",
                    EXIT_BAD_INPUT);
 }
 

@@ -43,8 +43,7 @@ void CModel::GenerateGaugeWeights(const optStruct &Options) {
       case INTERP_INVERSE_DISTANCE_ELEVATION:
       case INTERP_FROM_FILE:
         ExitGracefully(
-            "CModel::GenerateGaugeWeights: only the interpolation methods INTERP_NEAREST_NEIGHBOR and "
-            "INTERP_AVERAGE_ALL are available in this version",
+            "CModel::GenerateGaugeWeights: only the interpolation methods INTERP_NEAREST_NEIGHBOR and INTERP_AVERAGE_ALL are available in this version",
             EXIT_STUB_CALLED);
         break;
       default:

@@ -36,19 +36,6 @@ int CountInputSteps(double tstep, double duration) {
   return std::max({count, static_cast<int>(std::max(driver_steps, 0.0)), 1});
 }
 
-std::vector<double> CopyValues(const double *vals, int num_vals, const char *context) {
-  if (num_vals <= 0) {
-    return {};
-  }
-  ExitGracefullyIf(vals == nullptr, std::string(context) + ": no values given", EXIT_RUNTIME_FAULT);
-  try {
-    return std::vector<double>(vals, vals + num_vals);
-  } catch (const std::bad_alloc &) {
-    ExitGracefully(context, EXIT_NO_MEMORY);
-  }
-  return {};
-}
-
 }  // namespace
 
 // ---- construction ------------------------------------------------------------
@@ -69,20 +56,10 @@ CTimeSeries::CTimeSeries(const std::string &name, const std::string &tag, double
 CTimeSeries::CTimeSeries(const std::string &name, const std::string &tag, const std::string &filename,
                          double start_day, int start_year, double interval, const double *vals, int num_vals,
                          bool is_pulse_type)
-    : CTimeSeriesABC(TS_REGULAR, name, tag, filename),
-      first_day(start_day),
-      first_year(start_year),
-      series_interval(interval),
-      sample_interval(0.0),
-      subdaily(interval < SUBDAILY_LIMIT),
-      model_offset(0.0),
-      is_pulse(is_pulse_type),
-      is_constant(false),
-      is_forcing_input(false) {
-  ExitGracefullyIf(num_vals <= 0, "CTimeSeries: Constructor: no entries in time series", EXIT_BAD_INPUT);
-  ExitGracefullyIf(!(interval > 0.0), "CTimeSeries: Constructor: negative time interval is not allowed",
-                   EXIT_BAD_INPUT);
-  values = CopyValues(vals, num_vals, "CTimeSeries: Constructor");
+    : CTimeSeries(name, tag, filename, start_day, start_year, interval, num_vals, is_pulse_type) {
+  // The blank series has checked num_vals and holds that many values.
+  ExitGracefullyIf(vals == nullptr, "CTimeSeries: Constructor: no values given", EXIT_RUNTIME_FAULT);
+  std::copy(vals, vals + num_vals, values.begin());
 }
 
 CTimeSeries::CTimeSeries(const std::string &name, const std::string &tag, const std::string &filename,
@@ -158,21 +135,18 @@ void CTimeSeries::Initialize(double model_start_day, int model_start_year, doubl
     };
     if (model_offset > length) {
       stop(
-          "CTimeSeries::Initialize: time series forcing data not available for entire model "
-          "simulation duration");
+          "CTimeSeries::Initialize: time series forcing data not available for entire model simulation duration");
     }
     // The whole window of the last step must lie inside the data, so that no
     // sample of an input series is blank.
     const double last_window_end = num_steps * timestep;
     if (model_offset + last_window_end > length + STEP_ROUNDOFF * timestep) {
       stop(
-          "CTimeSeries::Initialize: time series forcing data not available at end of model "
-          "simulation");
+          "CTimeSeries::Initialize: time series forcing data not available at end of model simulation");
     }
     if (model_offset < 0.0 || first_year > model_start_year) {
       stop(
-          "CTimeSeries::Initialize: time series forcing data not available at beginning of model "
-          "simulation");
+          "CTimeSeries::Initialize: time series forcing data not available at beginning of model simulation");
     }
   }
   InitializeResample(is_pulse ? num_steps : num_steps + 1, timestep);

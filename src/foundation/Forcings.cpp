@@ -1,12 +1,15 @@
 #include "foundation/Forcings.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "foundation/ErrorExit.h"
 
 namespace {
-// One row per forcing kind that has a keyword: the name written, the units,
-// the field it reads (none for the derived rain and snow series) and every
-// word read as it. SW_RADIA_UNC and FORCING_UNRECOGNIZED have no row, so
-// they read from no word and write "none".
+// One row per forcing kind with a field or a keyword: the name written, the
+// units, the field it reads (none for the derived rain and snow series) and
+// every word read as it. SW_RADIA_UNC has a field but neither name nor word,
+// and FORCING_UNRECOGNIZED has no row: both read from no word and write "none".
 struct ForcingRow {
   forcing_type type;
   const char *name;
@@ -15,7 +18,7 @@ struct ForcingRow {
   const char *words[3];
 };
 
-const ForcingRow FORCING_TABLE[] = {
+constexpr ForcingRow FORCING_TABLE[] = {
     {PRECIP, "PRECIP", "mm/d", &force_struct::precip, {"PRECIP"}},
     {PRECIP_DAILY_AVE, "PRECIP_DAILY_AVE", "mm/d", &force_struct::precip_daily_ave, {"PRECIP_DAILY_AVE"}},
     {PRECIP_5DAY, "PRECIP_5DAY", "mm", &force_struct::precip_5day, {"PRECIP_5DAY"}},
@@ -42,6 +45,7 @@ const ForcingRow FORCING_TABLE[] = {
     {LW_RADIA, "LW_RADIA", "MJ/m2/d", &force_struct::LW_radia, {"LW_RADIA", "LONGWAVE"}},
     {ET_RADIA, "ET_RADIA", "MJ/m2/d", &force_struct::ET_radia, {"ET_RADIA"}},
     {SW_RADIA_NET, "SW_RADIA_NET", "MJ/m2/d", &force_struct::SW_radia_net, {"SW_RADIA_NET"}},
+    {SW_RADIA_UNC, nullptr, nullptr, &force_struct::SW_radia_unc, {}},
     {DAY_LENGTH, "DAY_LENGTH", "d", &force_struct::day_length, {"DAY_LENGTH"}},
     {DAY_ANGLE, "DAY_ANGLE", "rad", &force_struct::day_angle, {"DAY_ANGLE"}},
     {WIND_VEL, "WIND_VEL", "m/s", &force_struct::wind_vel, {"WIND_VEL"}},
@@ -52,11 +56,33 @@ const ForcingRow FORCING_TABLE[] = {
     {POTENTIAL_MELT, "POTENTIAL_MELT", "mm/d", &force_struct::potential_melt, {"POTENTIAL_MELT"}},
 };
 
-const ForcingRow *FindRow(forcing_type ftype) {
+constexpr size_t CountFields() {
+  size_t n = 0;
   for (const ForcingRow &row : FORCING_TABLE) {
-    if (row.type == ftype) { return &row; }
+    if (row.field != nullptr) { n++; }
   }
-  return nullptr;
+  return n;
+}
+static_assert(CountFields() * sizeof(double) == sizeof(force_struct), "every value of the record has a kind");
+
+// Row k holds kind k, so that the look-up a gauge makes for every series in
+// every step is one bounds test.
+constexpr bool RowsInKindOrder() {
+  for (size_t k = 0; k < std::size(FORCING_TABLE); k++) {
+    if (FORCING_TABLE[k].type != static_cast<forcing_type>(k)) { return false; }
+  }
+  return true;
+}
+static_assert(RowsInKindOrder(), "the rows are in the order of forcing_type");
+
+const ForcingRow *FindRow(forcing_type ftype) {
+  const size_t k = static_cast<size_t>(static_cast<unsigned>(ftype));
+  return k < std::size(FORCING_TABLE) ? &FORCING_TABLE[k] : nullptr;
+}
+
+double force_struct::*FindField(forcing_type ftype) {
+  const ForcingRow *row = FindRow(ftype);
+  return row != nullptr ? row->field : nullptr;
 }
 }  // namespace
 
@@ -75,20 +101,30 @@ double GetForcingFromString(const std::string &forcing_string, const force_struc
   const forcing_type ftype = GetForcingTypeFromString(forcing_string);
   if (ftype == RAINFALL) { return (1.0 - f.snow_frac) * f.precip; }
   if (ftype == SNOWFALL) { return f.snow_frac * f.precip; }
-  const ForcingRow *row = FindRow(ftype);
-  if (row == nullptr || row->field == nullptr) {
+  const double *value = GetForcingField(f, ftype);
+  if (value == nullptr) {
     ExitGracefully("GetForcingFromString: invalid forcing string", EXIT_RUNTIME_FAULT);
     return 0.0;
   }
-  return f.*(row->field);
+  return *value;
+}
+
+double *GetForcingField(force_struct &F, forcing_type ftype) {
+  double force_struct::*field = FindField(ftype);
+  return field != nullptr ? &(F.*field) : nullptr;
+}
+
+const double *GetForcingField(const force_struct &F, forcing_type ftype) {
+  double force_struct::*field = FindField(ftype);
+  return field != nullptr ? &(F.*field) : nullptr;
 }
 
 std::string GetForcingTypeUnits(forcing_type ftype) {
   const ForcingRow *row = FindRow(ftype);
-  return row != nullptr ? row->units : "none";
+  return row != nullptr && row->units != nullptr ? row->units : "none";
 }
 
 std::string ForcingToString(forcing_type ftype) {
   const ForcingRow *row = FindRow(ftype);
-  return row != nullptr ? row->name : "none";
+  return row != nullptr && row->name != nullptr ? row->name : "none";
 }

@@ -78,5 +78,10 @@ enum forcing_type {
 void ZeroOutForcings(force_struct &F);
 forcing_type GetForcingTypeFromString(const std::string &forcing_string);
 double GetForcingFromString(const std::string &forcing_string, const force_struct &f);
+// The field of F that holds a forcing kind; null for the rain and snow
+// series, which are parts of precip, for FORCING_UNRECOGNIZED and for values
+// outside the enumeration.
+double *GetForcingField(force_struct &F, forcing_type ftype);
+const double *GetForcingField(const force_struct &F, forcing_type ftype);
 std::string GetForcingTypeUnits(forcing_type ftype);
 std::string ForcingToString(forcing_type ftype);

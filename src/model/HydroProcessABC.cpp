@@ -78,8 +78,7 @@ void CHydroProcessABC::DynamicSpecifyConnections(int nConnects) {
   // The cascade connections take their source from the own connection, so a
   // new own list would leave them pointing at a store the process no longer uses.
   ExitGracefullyIf(cascading,
-                   "CHydroProcessABC::DynamicSpecifyConnections: cannot re-specify the connections of a process "
-                   "with a cascade",
+                   "CHydroProcessABC::DynamicSpecifyConnections: cannot re-specify the connections of a process with a cascade",
                    EXIT_BAD_INPUT);
   ExitGracefullyIf(nConnects < 0, "CHydroProcessABC::DynamicSpecifyConnections: negative number of connections",
                    EXIT_BAD_INPUT);

@@ -41,26 +41,27 @@ namespace {
 // A single-layer variable (-1) lives in column 0 of its type's row.
 inline int LayerColumn(int layer) { return layer < 0 ? 0 : layer; }
 
-// Every value of the forcing record, for the watershed average.
-constexpr double force_struct::*FORCING_FIELDS[] = {
-    &force_struct::precip,         &force_struct::precip_daily_ave,
-    &force_struct::precip_5day,    &force_struct::snow_frac,
-    &force_struct::temp_ave,       &force_struct::temp_daily_min,
-    &force_struct::temp_daily_max, &force_struct::temp_daily_ave,
-    &force_struct::temp_month_max, &force_struct::temp_month_min,
-    &force_struct::temp_month_ave, &force_struct::temp_ave_unc,
-    &force_struct::temp_min_unc,   &force_struct::temp_max_unc,
-    &force_struct::air_dens,       &force_struct::air_pres,
-    &force_struct::rel_humidity,   &force_struct::cloud_cover,
-    &force_struct::ET_radia,       &force_struct::SW_radia_unc,
-    &force_struct::SW_radia,       &force_struct::SW_radia_net,
-    &force_struct::LW_radia,       &force_struct::day_length,
-    &force_struct::day_angle,      &force_struct::potential_melt,
-    &force_struct::wind_vel,       &force_struct::PET,
-    &force_struct::OW_PET,         &force_struct::PET_month_ave,
-    &force_struct::subdaily_corr};
-static_assert(sizeof(FORCING_FIELDS) / sizeof(FORCING_FIELDS[0]) * sizeof(double) == sizeof(force_struct),
-              "every forcing value is averaged");
+// The area-weighted average over the watershed of one value of every HRU.
+template <class Value>
+double AreaWeightedAverage(const std::vector<std::unique_ptr<CHydroUnit>> &HRUs, double watershed_area,
+                           Value value_of) {
+  double sum = 0.0;
+  for (const auto &pHRU : HRUs) {
+    sum += value_of(*pHRU) * pHRU->GetArea();
+  }
+  return sum / watershed_area;
+}
+
+// A storage of every sub-basin (m3) as a depth over the watershed (mm).
+template <class Storage>
+double WatershedDepth(const std::vector<std::unique_ptr<CSubBasin>> &basins, double watershed_area,
+                      Storage storage_of) {
+  double sum = 0.0;  // m3
+  for (const auto &pSB : basins) {
+    sum += storage_of(*pSB);
+  }
+  return sum / (M2_PER_KM2 * watershed_area) * MM_PER_METER;
+}
 
 int DaysInYear(int year) { return IsLeapYear(year) ? 366 : 365; }
 }  // namespace
@@ -379,66 +380,45 @@ void CModel::AddProcess(CHydroProcessABC *pHP) {
 // ---- watershed averages and totals -------------------------------------------
 
 double CModel::GetAvgStateVar(int i) const {
-  double sum = 0.0;
-  for (const auto &pHRU : _aHRUs) {
-    sum += pHRU->GetStateVarValue(i) * pHRU->GetArea();
-  }
-  return sum / _watershedArea;
+  return AreaWeightedAverage(_aHRUs, _watershedArea,
+                             [i](const CHydroUnit &h) { return h.GetStateVarValue(i); });
 }
 
 double CModel::GetAvgForcing(const std::string &forcing_string) const {
-  double sum = 0.0;
-  for (const auto &pHRU : _aHRUs) {
-    sum += pHRU->GetForcing(forcing_string) * pHRU->GetArea();
-  }
-  return sum / _watershedArea;
+  return AreaWeightedAverage(_aHRUs, _watershedArea,
+                             [&](const CHydroUnit &h) { return h.GetForcing(forcing_string); });
 }
 
 double CModel::GetAveragePrecip() const {
-  double sum = 0.0;
-  for (const auto &pHRU : _aHRUs) {
-    sum += pHRU->GetForcingFunctions()->precip * pHRU->GetArea();
-  }
-  return sum / _watershedArea;
+  return AreaWeightedAverage(_aHRUs, _watershedArea,
+                             [](const CHydroUnit &h) { return h.GetForcingFunctions()->precip; });
 }
 
 double CModel::GetAverageSnowfall() const {
-  double sum = 0.0;
-  for (const auto &pHRU : _aHRUs) {
-    const force_struct *F = pHRU->GetForcingFunctions();
-    sum += F->precip * F->snow_frac * pHRU->GetArea();
-  }
-  return sum / _watershedArea;
+  return AreaWeightedAverage(_aHRUs, _watershedArea, [](const CHydroUnit &h) {
+    const force_struct *F = h.GetForcingFunctions();
+    return F->precip * F->snow_frac;
+  });
 }
 
 force_struct CModel::GetAverageForcings() const {
   force_struct avg;
   ZeroOutForcings(avg);
-  for (const auto &pHRU : _aHRUs) {
-    const force_struct *F = pHRU->GetForcingFunctions();
-    const double area = pHRU->GetArea();
-    for (double force_struct::*field : FORCING_FIELDS) {
-      avg.*field += F->*field * area;
+  for (int k = 0; k < FORCING_UNRECOGNIZED; k++) {
+    const forcing_type ftype = static_cast<forcing_type>(k);
+    if (double *field = GetForcingField(avg, ftype)) {
+      *field = AreaWeightedAverage(_aHRUs, _watershedArea, [ftype](const CHydroUnit &h) {
+        return *GetForcingField(*h.GetForcingFunctions(), ftype);
+      });
     }
-  }
-  for (double force_struct::*field : FORCING_FIELDS) {
-    avg.*field /= _watershedArea;
   }
   return avg;
 }
 
 double CModel::GetTotalChannelStorage() const {
-  double sum = 0.0;  // m3
-  for (const auto &pSB : _aBasins) {
-    sum += pSB->GetChannelStorage();
-  }
-  return sum / (M2_PER_KM2 * _watershedArea) * MM_PER_METER;
+  return WatershedDepth(_aBasins, _watershedArea, [](const CSubBasin &b) { return b.GetChannelStorage(); });
 }
 
 double CModel::GetTotalRivuletStorage() const {
-  double sum = 0.0;  // m3
-  for (const auto &pSB : _aBasins) {
-    sum += pSB->GetRivuletStorage();
-  }
-  return sum / (M2_PER_KM2 * _watershedArea) * MM_PER_METER;
+  return WatershedDepth(_aBasins, _watershedArea, [](const CSubBasin &b) { return b.GetRivuletStorage(); });
 }

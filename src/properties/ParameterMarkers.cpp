@@ -24,8 +24,7 @@ bool SetSpecifiedValue(double &val, double parsed_value, double template_value, 
   val = IsParamFromTemplate(parsed_value) ? template_value : parsed_value;
   if (IsParamAuto(val)) {
     ExitGracefully(
-        "SetSpecifiedValue::Cannot specify _AUTO as the default value for any parameter that cannot be "
-        "autocomputed. A required parameter " +
+        "SetSpecifiedValue::Cannot specify _AUTO as the default value for any parameter that cannot be autocomputed. A required parameter " +
             param_name + "is missing from the .jdp file",
         EXIT_BAD_INPUT_NOTED);
   }

@@ -65,56 +65,53 @@ const ParamField<soil_struct> SOIL_FIELDS[] = {
     {"GR4J_X3", &soil_struct::GR4J_X3, PARAM_KIND_SPECIFIED, 0.0},
 };
 
-// Columns of the parameters.csv block, in order; a null field is SILT_CON,
-// which no record holds.
-struct SoilColumn {
-  const char *name;
-  double soil_struct::*field;
-};
-const SoilColumn CSV_COLUMNS[] = {
-    {"SAND_CON", &soil_struct::SAND_CON},
-    {"CLAY_CON", &soil_struct::CLAY_CON},
-    {"SILT_CON", nullptr},
-    {"ORG_CON", &soil_struct::ORG_CON},
-    {"POROSITY", &soil_struct::POROSITY},
-    {"STONE_FRAC", &soil_struct::STONE_FRAC},
-    {"BULK_DENSITY", &soil_struct::BULK_DENSITY},
-    {"HEAT_CAPACITY", &soil_struct::HEAT_CAPACITY},
-    {"THERMAL_COND", &soil_struct::THERMAL_COND},
-    {"HYDRAUL_COND", &soil_struct::HYDRAUL_COND},
-    {"CLAPP_B", &soil_struct::CLAPP_B},
-    {"CLAPP_N", &soil_struct::CLAPP_N},
-    {"CLAPP_M", &soil_struct::CLAPP_M},
-    {"SAT_RES", &soil_struct::SAT_RES},
-    {"SAT_WILT", &soil_struct::SAT_WILT},
-    {"FIELD_CAPACITY", &soil_struct::FIELD_CAPACITY},
-    {"AIR_ENTRY_PRESSURE", &soil_struct::AIR_ENTRY_PRESSURE},
-    {"WILTING_PRESSURE", &soil_struct::WILTING_PRESSURE},
-    {"WETTING_FRONT_PSI", &soil_struct::WETTING_FRONT_PSI},
-    {"KSAT_STD_DEVIATION", &soil_struct::KSAT_STD_DEVIATION},
-    {"EVAP_RES_FC", &soil_struct::EVAP_RES_FC},
-    {"SHUTTLEWORTH_B", &soil_struct::SHUTTLEWORTH_B},
-    {"PET_CORRECTION", &soil_struct::PET_CORRECTION},
-    {"ALBEDO_WET", &soil_struct::ALBEDO_WET},
-    {"ALBEDO_DRY", &soil_struct::ALBEDO_DRY},
-    {"VIC_ZMIN", &soil_struct::VIC_ZMIN},
-    {"VIC_ZMAX", &soil_struct::VIC_ZMAX},
-    {"VIC_ALPHA", &soil_struct::VIC_ALPHA},
-    {"VIC_EVAP_GAMMA", &soil_struct::VIC_EVAP_GAMMA},
-    {"MAX_PERC_RATE", &soil_struct::MAX_PERC_RATE},
-    {"PERC_N", &soil_struct::PERC_N},
-    {"PERC_COEFF", &soil_struct::PERC_COEFF},
-    {"SAC_PERC_ALPHA", &soil_struct::SAC_PERC_ALPHA},
-    {"SAC_PERC_EXPON", &soil_struct::SAC_PERC_EXPON},
-    {"MAX_BASEFLOW_RATE", &soil_struct::MAX_BASEFLOW_RATE},
-    {"BASEFLOW_N", &soil_struct::BASEFLOW_N},
-    {"BASEFLOW_COEFF", &soil_struct::BASEFLOW_COEFF},
-    {"MAX_CAP_RISE_RATE", &soil_struct::MAX_CAP_RISE_RATE},
-    {"MAX_INTERFLOW_RATE", &soil_struct::MAX_INTERFLOW_RATE},
-    {"INTERFLOW_COEFF", &soil_struct::INTERFLOW_COEFF},
-    {"HBV_BETA", &soil_struct::HBV_BETA},
-    {"UBC_EVAP_SOIL_DEF", &soil_struct::UBC_EVAP_SOIL_DEF},
-    {"UBC_INFIL_SOIL_DEF", &soil_struct::UBC_INFIL_SOIL_DEF},
+// Columns of the parameters.csv block, in order: the field of each key, but
+// for SILT_CON, which no record holds.
+const char *const SILT_COLUMN = "SILT_CON";
+const char *const CSV_COLUMNS[] = {
+    "SAND_CON",
+    "CLAY_CON",
+    SILT_COLUMN,
+    "ORG_CON",
+    "POROSITY",
+    "STONE_FRAC",
+    "BULK_DENSITY",
+    "HEAT_CAPACITY",
+    "THERMAL_COND",
+    "HYDRAUL_COND",
+    "CLAPP_B",
+    "CLAPP_N",
+    "CLAPP_M",
+    "SAT_RES",
+    "SAT_WILT",
+    "FIELD_CAPACITY",
+    "AIR_ENTRY_PRESSURE",
+    "WILTING_PRESSURE",
+    "WETTING_FRONT_PSI",
+    "KSAT_STD_DEVIATION",
+    "EVAP_RES_FC",
+    "SHUTTLEWORTH_B",
+    "PET_CORRECTION",
+    "ALBEDO_WET",
+    "ALBEDO_DRY",
+    "VIC_ZMIN",
+    "VIC_ZMAX",
+    "VIC_ALPHA",
+    "VIC_EVAP_GAMMA",
+    "MAX_PERC_RATE",
+    "PERC_N",
+    "PERC_COEFF",
+    "SAC_PERC_ALPHA",
+    "SAC_PERC_EXPON",
+    "MAX_BASEFLOW_RATE",
+    "BASEFLOW_N",
+    "BASEFLOW_COEFF",
+    "MAX_CAP_RISE_RATE",
+    "MAX_INTERFLOW_RATE",
+    "INTERFLOW_COEFF",
+    "HBV_BETA",
+    "UBC_EVAP_SOIL_DEF",
+    "UBC_INFIL_SOIL_DEF",
 };
 
 const char *const RETARDATION_KEY = "RETARDATION";
@@ -226,15 +223,17 @@ void CSoilClass::WriteParamsToFile(std::ostream &OUT) {
   OUT << "---Soil Class Parameters---------------------"
       << "\n";
   OUT << "CLASS,";
-  for (const SoilColumn &col : CSV_COLUMNS) {
-    OUT << col.name << ",";
+  for (const char *column : CSV_COLUMNS) {
+    OUT << column << ",";
   }
   OUT << "\n";
   for (int c = 0; c < NumSoilClasses; c++) {
     const soil_struct &S = pAllSoilClasses[c]->_S;
     OUT << pAllSoilClasses[c]->_tag << ",";
-    for (const SoilColumn &col : CSV_COLUMNS) {
-      OUT << (col.field != nullptr ? S.*(col.field) : 1.0 - S.SAND_CON - S.CLAY_CON) << ",";
+    for (const char *column : CSV_COLUMNS) {
+      OUT << (column == SILT_COLUMN ? 1.0 - S.SAND_CON - S.CLAY_CON
+                                    : S.*(FindParamField(SOIL_FIELDS, column)->field))
+          << ",";
     }
     OUT << "\n";
   }

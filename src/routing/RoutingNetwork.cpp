@@ -31,8 +31,7 @@ void CModel::InitializeRoutingNetwork() {
       order++;
       ExitGracefullyIf(
           order >= nBasins,
-          "CModel::InitializeRoutingNetwork: exceeded maximum iterations. Circular reference in basin "
-          "connections?",
+          "CModel::InitializeRoutingNetwork: exceeded maximum iterations. Circular reference in basin connections?",
           EXIT_BAD_INPUT);
     }
     _aBasinOrder[p] = order;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forcing/TimeSeries.h"
+#include "support/References.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -24,17 +25,6 @@ const char *const kNotAtBeginning =
 
 constexpr double kBlank = CTimeSeriesABC::BLANK_DATA;
 constexpr double kHour = 1.0 / 24.0;
-
-// Days since 1970-01-01 by era arithmetic, unrelated to the year-by-year sum
-// under test.
-long long DaysFromCivil(long long y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
 
 std::vector<double> Ramp(int n, double first, double step) {
   std::vector<double> v;

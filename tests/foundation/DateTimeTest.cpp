@@ -10,20 +10,12 @@
 #include <vector>
 
 #include "foundation/Options.h"
+#include "support/References.h"
 #include "support/TestEnvironment.h"
 
 namespace {
-// Proleptic Gregorian calendar by era arithmetic (days since 1970-01-01), a
-// method unrelated to the year-by-year search under test.
-long long DaysFromCivil(long long y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
+// The inverse of DaysFromCivil, by the same era arithmetic: a method unrelated
+// to the year-by-year search under test.
 struct Civil {
   long long year;
   int month;

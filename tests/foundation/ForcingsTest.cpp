@@ -150,6 +150,24 @@ TEST(ForcingValuesTest, EveryWordGivesItsField) {
   }
 }
 
+// The nameless SW_RADIA_UNC has a field too; every field belongs to one kind.
+TEST(ForcingValuesTest, EveryKindGivesItsField) {
+  force_struct f = DistinctRecord();
+  const force_struct &read_only = f;
+  std::set<const double *> seen;
+  for (const KindRow &row : AllKinds()) {
+    SCOPED_TRACE(row.name + " (" + std::to_string(row.type) + ")");
+    double force_struct::*field = row.type == SW_RADIA_UNC ? &force_struct::SW_radia_unc : row.field;
+    double *given = GetForcingField(f, row.type);
+    EXPECT_EQ(given, field == nullptr ? nullptr : &(f.*field));
+    EXPECT_EQ(GetForcingField(read_only, row.type), given);
+    if (given != nullptr) { EXPECT_TRUE(seen.insert(given).second) << "a field of two kinds"; }
+  }
+  EXPECT_EQ(seen.size(), ALL_FIELDS.size());
+  EXPECT_EQ(GetForcingField(f, static_cast<forcing_type>(57)), nullptr);
+  EXPECT_EQ(GetForcingField(f, static_cast<forcing_type>(-1)), nullptr);
+}
+
 TEST(ForcingValuesTest, RainAndSnowSplitThePrecipitation) {
   struct Row {
     double precip, snow_frac, rain, snow;

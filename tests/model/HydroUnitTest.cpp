@@ -18,8 +18,8 @@
 #include "properties/SoilProfile.h"
 #include "properties/TerrainClass.h"
 #include "properties/VegetationClass.h"
+#include "support/ClassProtocols.h"
 #include "support/FakeModel.h"
-#include "support/PropertyProtocol.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -31,66 +31,21 @@ constexpr double DEG = PI / 180.0;
 // POROSITY, RAINSNOW_TEMP and MELT_FACTOR and nothing else; the test's own
 // values are then written by key.
 
-const ClassProtocol<soil_struct> kSoil{
-    CSoilClass::InitializeSoilProperties,
-    [](const soil_struct &r, const std::string &k) { return CSoilClass::GetSoilProperty(r, k); },
-    [](soil_struct &r, const std::string &k, double v) { CSoilClass::SetSoilProperty(r, k, v); }};
-const ClassProtocol<veg_struct> kVeg{
-    CVegetationClass::InitializeVegetationProps,
-    [](const veg_struct &r, const std::string &k) { return CVegetationClass::GetVegetationProperty(r, k); },
-    [](veg_struct &r, const std::string &k, double v) { CVegetationClass::SetVegetationProperty(r, k, v); }};
-const ClassProtocol<surface_struct> kSurface{
-    CLandUseClass::InitializeSurfaceProperties,
-    [](const surface_struct &r, const std::string &k) { return CLandUseClass::GetSurfaceProperty(r, k); },
-    [](surface_struct &r, const std::string &k, double v) { CLandUseClass::SetSurfaceProperty(r, k, v); }};
-const ClassProtocol<terrain_struct> kTerrain{
-    CTerrainClass::InitializeTerrainProperties,
-    [](const terrain_struct &r, const std::string &k) { return CTerrainClass::GetTerrainProperty(r, k); },
-    [](terrain_struct &r, const std::string &k, double v) { CTerrainClass::SetTerrainProperty(r, k, v); }};
-const ClassProtocol<global_struct> kGlobal{
-    CGlobalParams::InitializeGlobalParameters, CGlobalParams::GetGlobalProperty,
-    [](global_struct &r, const std::string &k, double v) { CGlobalParams::SetGlobalProperty(r, k, v); }};
-
 CSoilClass *MakeSoil(const std::string &tag, const KeyedValues &values = {}) {
-  ProtocolRecords<soil_struct> r = PrepareRecords(kSoil, {"POROSITY"}, {}, {{}});
-  CSoilClass *c = new CSoilClass(tag);
-  c->AutoCalculateSoilProps(r.parsed[0], r.templ);
-  for (const auto &kv : values) {
-    c->SetSoilProperty(kv.first, kv.second);
-  }
-  return c;
+  return SetAfterCompletion(MakeSoilClass(tag, {"POROSITY"}), &CSoilClass::SetSoilProperty, values);
 }
 
 CVegetationClass *MakeVeg(const std::string &tag, const KeyedValues &values = {}) {
-  ProtocolRecords<veg_struct> r = PrepareRecords(kVeg, {}, {}, {{}});
-  CVegetationClass *c = new CVegetationClass(tag);
-  c->AutoCalculateVegetationProps(r.parsed[0], r.templ);
-  for (const auto &kv : values) {
-    c->SetVegetationProperty(kv.first, kv.second);
-  }
-  return c;
+  return SetAfterCompletion(MakeVegClass(tag), &CVegetationClass::SetVegetationProperty, values);
 }
 
 CLandUseClass *MakeLandUse(const std::string &tag, const KeyedValues &values = {}) {
-  ProtocolRecords<surface_struct> r = PrepareRecords(kSurface, {"FOREST_COVERAGE", "MELT_FACTOR"}, {}, {{}});
-  CLandUseClass *c = new CLandUseClass(tag);
-  c->AutoCalculateLandUseProps(r.parsed[0], r.templ);
-  for (const auto &kv : values) {
-    c->SetSurfaceProperty(kv.first, kv.second);
-  }
-  return c;
-}
-
-CTerrainClass *MakeTerrain(const std::string &tag) {
-  ProtocolRecords<terrain_struct> r = PrepareRecords(kTerrain, {}, {}, {{}});
-  CTerrainClass *c = new CTerrainClass(tag);
-  c->AutoCalculateTerrainProps(r.parsed[0], r.templ);
-  return c;
+  return SetAfterCompletion(MakeLandUseClass(tag, {"FOREST_COVERAGE", "MELT_FACTOR"}),
+                            &CLandUseClass::SetSurfaceProperty, values);
 }
 
 void CompleteGlobals(const KeyedValues &values = {}) {
-  ProtocolRecords<global_struct> r = PrepareRecords(kGlobal, {"RAINSNOW_TEMP"}, {}, {{}});
-  CGlobalParams::AutoCalculateGlobalParams(r.parsed[0], r.templ);
+  CompleteGlobalParams({"RAINSNOW_TEMP"});
   for (const auto &kv : values) {
     CGlobalParams::SetGlobalProperty(kv.first, kv.second);
   }
@@ -119,7 +74,7 @@ class HydroUnitTest : public ::testing::Test {
     // (0.9 mm) and MAX_SNOW_CAPACITY (3.6 mm) are held in full.
     veg = MakeVeg("FOREST", {{"RELATIVE_LAI", 1.0}, {"RELATIVE_HT", 1.0}});
     open = MakeLandUse("OPEN", {{"FOREST_COVERAGE", 0.0}, {"FOREST_SPARSENESS", 0.0}, {"DEP_MAX", 0.0}});
-    terrain = MakeTerrain("HILLS");
+    terrain = MakeTerrainClass("HILLS");
     JulianConvert(0.0, 180.0, 2001, tt);
   }
 

@@ -15,34 +15,9 @@
 #include "routing/SubBasin.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
+#include "support/TestProcesses.h"
 
 namespace {
-
-// Linear reservoir: every connection moves k x (its source) per day; n
-// parallel connections of k/n each drain like one of k.
-class CmvLinearTest : public CHydroProcessABC {
- public:
-  CmvLinearTest(int from, int to, double k) : CHydroProcessABC(BASEFLOW, from, to), _k(k) {}
-  CmvLinearTest(int from, int to, double k, int n) : CHydroProcessABC(BASEFLOW), _k(k / n) {
-    DynamicSpecifyConnections(n);
-    for (int q = 0; q < n; q++) {
-      iFrom[q] = from;
-      iTo[q] = to;
-    }
-  }
-  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
-  void GetRatesOfChange(const double *S, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *rates) const override {
-    for (int q = 0; q < nConnections; q++) {
-      rates[q] = _k * S[iFrom[q]];
-    }
-  }
-  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *) const override {}
-
- private:
-  double _k;  // 1/d per connection
-};
 
 // A rate that grows with time, a + b x t (mm/d), whatever the stores hold.
 class CmvRampTest : public CHydroProcessABC {
@@ -65,17 +40,6 @@ int SV(const CModel &m, sv_type type, int layer = -1) { return m.GetStateVarInde
 
 double Value(const CModel &m, int k, sv_type type, int layer = -1) {
   return m.GetHydroUnit(k)->GetStateVarValue(SV(m, type, layer));
-}
-
-// Steps the model as the driver does, starting at model time 0.
-void RunSteps(CModel *m, int nSteps) {
-  time_struct tt;
-  double t = 0.0;
-  for (int n = 0; n < nSteps; n++) {
-    JulianConvert(t, Options.julian_start_day, Options.julian_start_year, tt);
-    MassEnergyBalance(m, Options, tt);
-    t += Options.timestep;
-  }
 }
 
 // ---------------------------------------------------------------------------

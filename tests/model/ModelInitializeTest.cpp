@@ -22,24 +22,9 @@
 #include "routing/SubBasin.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
+#include "support/TestProcesses.h"
 
 namespace {
-
-// Moves k x the source store per day from one store to another.
-class LinearTransfer : public CHydroProcessABC {
- public:
-  LinearTransfer(int from, int to, double k) : CHydroProcessABC(FLUSH, from, to), _k(k) {}
-  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
-  void GetRatesOfChange(const double *state_vars, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *rates) const override {
-    rates[0] = _k * state_vars[iFrom[0]];
-  }
-  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *) const override {}
-
- private:
-  double _k;  // 1/d
-};
 
 // Sets its connections only when initialised, as the precipitation process
 // does: one from each soil layer to surface water.
@@ -62,7 +47,7 @@ class ReconnectingProcess : public CHydroProcessABC {
 };
 
 CHydroProcessABC *SoilToSurface(CModel &m) {
-  return new LinearTransfer(m.GetStateVarIndex(SOIL, 0), m.GetStateVarIndex(SURFACE_WATER), 0.1);
+  return new CmvLinearTest(m.GetStateVarIndex(SOIL, 0), m.GetStateVarIndex(SURFACE_WATER), 0.1, FLUSH);
 }
 
 // The smallest model that initialises: one sub-basin, one HRU, one gauge and

@@ -22,24 +22,9 @@
 #include "routing/SubBasin.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
+#include "support/TestProcesses.h"
 
 namespace {
-
-// Linear reservoir: moves k x S_from per day.
-class CmvLinearTest : public CHydroProcessABC {
- public:
-  CmvLinearTest(int from, int to, double k) : CHydroProcessABC(BASEFLOW, from, to), _k(k) {}
-  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
-  void GetRatesOfChange(const double *S, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *rates) const override {
-    rates[0] = _k * S[iFrom[0]];
-  }
-  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *) const override {}
-
- private:
-  double _k;  // 1/d
-};
 
 // Water entering from the atmosphere at a rate that varies in time (mm/d).
 class CmvInputTest : public CHydroProcessABC {
@@ -258,12 +243,9 @@ TEST(WaterBalanceTest, ConservedInEveryStepForRandomModels) {
     double left = 0.0;   // mm km2, through the outlets
     double moved = 0.0;  // mm km2, the outflows of all steps whatever their sign
     const double magnitude0 = Magnitude(*m);
-    time_struct tt;
-    double t = 0.0;
+    ModelStepper stepper(m);
     for (int n = 0; n < nSteps; n++) {
-      JulianConvert(t, Options.julian_start_day, Options.julian_start_year, tt);
-      MassEnergyBalance(m, Options, tt);
-      t += Options.timestep;
+      stepper.Step();
       for (int p = 0; p < m->GetNumSubBasins(); p++) {
         if (m->GetDownstreamBasin(p) == -1) {
           const double out = m->GetSubBasin(p)->GetOutflowRate() * Options.timestep * SEC_PER_DAY /

@@ -16,24 +16,9 @@
 #include "processes/Flush.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
+#include "support/TestProcesses.h"
 
 namespace {
-
-// Moves k x the source store per day from one store to another.
-class LinearTransfer : public CHydroProcessABC {
- public:
-  LinearTransfer(int from, int to, double k) : CHydroProcessABC(BASEFLOW, from, to), _k(k) {}
-  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
-  void GetRatesOfChange(const double *state_vars, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *rates) const override {
-    rates[0] = _k * state_vars[iFrom[0]];
-  }
-  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *) const override {}
-
- private:
-  double _k;  // 1/d
-};
 
 // All precipitation of the step into the top soil layer.
 class RainIntoSoil : public CHydroProcessABC {
@@ -67,7 +52,7 @@ void Watershed(ModelBuilder &b) {
   b.Gauge("G").Forcing(PRECIP, 5.0);
   auto linear = [](sv_type from, int from_layer, sv_type to, int to_layer, double k) {
     return [=](CModel &m) -> CHydroProcessABC * {
-      return new LinearTransfer(m.GetStateVarIndex(from, from_layer), m.GetStateVarIndex(to, to_layer), k);
+      return new CmvLinearTest(m.GetStateVarIndex(from, from_layer), m.GetStateVarIndex(to, to_layer), k);
     };
   };
   b.Process([](CModel &) { return new RainIntoSoil(); })

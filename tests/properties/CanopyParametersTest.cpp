@@ -14,8 +14,8 @@
 #include "properties/SoilClass.h"
 #include "properties/SoilProfile.h"
 #include "properties/VegetationClass.h"
+#include "support/ClassProtocols.h"
 #include "support/FakeModel.h"
-#include "support/PropertyProtocol.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -73,40 +73,16 @@ TEST(CanopyFunctionsTest, LeafConductance) {
 
 // ---- the derived record of an HRU ---------------------------------------------------
 
-const ClassProtocol<soil_struct> kSoil{
-    CSoilClass::InitializeSoilProperties,
-    [](const soil_struct &r, const std::string &k) { return CSoilClass::GetSoilProperty(r, k); },
-    [](soil_struct &r, const std::string &k, double v) { CSoilClass::SetSoilProperty(r, k, v); }};
-const ClassProtocol<veg_struct> kVeg{
-    CVegetationClass::InitializeVegetationProps,
-    [](const veg_struct &r, const std::string &k) { return CVegetationClass::GetVegetationProperty(r, k); },
-    [](veg_struct &r, const std::string &k, double v) { CVegetationClass::SetVegetationProperty(r, k, v); }};
-const ClassProtocol<surface_struct> kSurface{
-    CLandUseClass::InitializeSurfaceProperties,
-    [](const surface_struct &r, const std::string &k) { return CLandUseClass::GetSurfaceProperty(r, k); },
-    [](surface_struct &r, const std::string &k, double v) { CLandUseClass::SetSurfaceProperty(r, k, v); }};
-
 // Classes completed as the class-properties reader completes them with the
 // options' start values (it then requires POROSITY and FOREST_COVERAGE of
 // these classes), then given the test's values by key.
 CVegetationClass *MakeVeg(const std::string &tag, const KeyedValues &values) {
-  ProtocolRecords<veg_struct> r = PrepareRecords(kVeg, {}, {}, {{}});
-  CVegetationClass *c = new CVegetationClass(tag);
-  c->AutoCalculateVegetationProps(r.parsed[0], r.templ);
-  for (const auto &kv : values) {
-    c->SetVegetationProperty(kv.first, kv.second);
-  }
-  return c;
+  return SetAfterCompletion(MakeVegClass(tag), &CVegetationClass::SetVegetationProperty, values);
 }
 
 CLandUseClass *MakeLandUse(const std::string &tag, const KeyedValues &values) {
-  ProtocolRecords<surface_struct> r = PrepareRecords(kSurface, {"FOREST_COVERAGE", "MELT_FACTOR"}, {}, {{}});
-  CLandUseClass *c = new CLandUseClass(tag);
-  c->AutoCalculateLandUseProps(r.parsed[0], r.templ);
-  for (const auto &kv : values) {
-    c->SetSurfaceProperty(kv.first, kv.second);
-  }
-  return c;
+  return SetAfterCompletion(MakeLandUseClass(tag, {"FOREST_COVERAGE", "MELT_FACTOR"}),
+                            &CLandUseClass::SetSurfaceProperty, values);
 }
 
 constexpr int NUM_VEG_VAR_DOUBLES = 19;
@@ -117,9 +93,7 @@ class CanopyParametersTest : public ::testing::Test {
   void SetUp() override {
     SetOptionStartValues(options);
     JulianConvert(0.0, 180.0, 2001, tt);  // 30 June
-    ProtocolRecords<soil_struct> r = PrepareRecords(kSoil, {"POROSITY"}, {}, {{}});
-    CSoilClass *soil = new CSoilClass("LOAM");
-    soil->AutoCalculateSoilProps(r.parsed[0], r.templ);
+    CSoilClass *soil = MakeSoilClass("LOAM", {"POROSITY"});
     profile = new CSoilProfile("ONE");
     profile->AddHorizon(1.0, soil);
   }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,24 +7,14 @@
 #include "foundation/Constants.h"
 #include "foundation/ErrorExit.h"
 #include "properties/LandUseClass.h"
-#include "support/PropertyProtocol.h"
+#include "support/ClassProtocols.h"
+#include "support/References.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 constexpr int NUM_SURFACE_DOUBLES = 28;
 static_assert(sizeof(surface_struct) == NUM_SURFACE_DOUBLES * sizeof(double), "surface_struct is 28 doubles");
-
-std::array<double, NUM_SURFACE_DOUBLES> AsArray(const surface_struct &s) {
-  std::array<double, NUM_SURFACE_DOUBLES> a;
-  std::memcpy(a.data(), &s, sizeof s);
-  return a;
-}
-
-const ClassProtocol<surface_struct> kSurfaceProtocol{
-    CLandUseClass::InitializeSurfaceProperties,
-    [](const surface_struct &r, const std::string &k) { return CLandUseClass::GetSurfaceProperty(r, k); },
-    [](surface_struct &r, const std::string &k, double v) { CLandUseClass::SetSurfaceProperty(r, k, v); }};
 
 struct Key {
   const char *key;
@@ -65,23 +53,13 @@ const Key kKeys[] = {
     {"GR4J_X4", &surface_struct::GR4J_X4, 'S'},
 };
 
-std::string Lower(std::string s) {
-  for (char &c : s) {
-    c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  }
-  return s;
-}
-
 class LandUseClassTest : public ::testing::Test {
  protected:
   void TearDown() override { CLandUseClass::DestroyAllLUClasses(); }
 
   const surface_struct &CompleteOne(const std::string &tag, const std::vector<std::string> &required,
                                     const KeyedValues &templ, const KeyedValues &values) {
-    ProtocolRecords<surface_struct> r = PrepareRecords(kSurfaceProtocol, required, templ, {values});
-    CLandUseClass *lu = new CLandUseClass(tag);
-    lu->AutoCalculateLandUseProps(r.parsed[0], r.templ);
-    return *lu->GetSurfaceStruct();
+    return *MakeLandUseClass(tag, required, templ, values)->GetSurfaceStruct();
   }
 
   ScopedOutputDir dir;
@@ -98,7 +76,7 @@ TEST_F(LandUseClassTest, EveryKeyWritesAndReadsOnlyItsField) {
     surface_struct expected = rec;
     value += 1.0;
     expected.*(k.field) = value;
-    CLandUseClass::SetSurfaceProperty(rec, Lower(k.key), value);
+    CLandUseClass::SetSurfaceProperty(rec, Lowercase(k.key), value);
     EXPECT_EQ(AsArray(rec), AsArray(expected));
     EXPECT_EQ(CLandUseClass::GetSurfaceProperty(rec, k.key), value);
   }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "foundation/Constants.h"
 #include "foundation/ErrorExit.h"
 #include "properties/SoilClass.h"
+#include "support/References.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -66,13 +66,6 @@ const KeyedMember KEYED_MEMBERS[] = {
     {"GR4J_X2", &soil_struct::GR4J_X2},
     {"GR4J_X3", &soil_struct::GR4J_X3},
 };
-
-std::string Lowercase(std::string s) {
-  for (char &ch : s) {
-    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  }
-  return s;
-}
 
 // A record with a different real value in every field, cap_ratio and
 // RETARDATION included, so that any stray write shows.

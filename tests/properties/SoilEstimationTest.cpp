@@ -11,7 +11,7 @@
 #include "foundation/ErrorExit.h"
 #include "foundation/Globals.h"
 #include "properties/SoilClass.h"
-#include "support/PropertyProtocol.h"
+#include "support/ClassProtocols.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -84,40 +84,12 @@ const std::vector<std::string> ALL_COMPUTABLE = {"POROSITY",
                                                  "ALBEDO_WET",
                                                  "ALBEDO_DRY"};
 
-const std::vector<std::string> ALL_KEYS = {"ORG_CON",
-                                           "SAND_CON",
-                                           "CLAY_CON",
-                                           "POROSITY",
-                                           "STONE_FRAC",
-                                           "BULK_DENSITY",
-                                           "HEAT_CAPACITY",
-                                           "THERMAL_COND",
-                                           "HYDRAUL_COND",
-                                           "CLAPP_B",
-                                           "CLAPP_N",
-                                           "CLAPP_M",
-                                           "SAT_RES",
-                                           "SAT_WILT",
-                                           "FIELD_CAPACITY",
-                                           "AIR_ENTRY_PRESSURE",
-                                           "WILTING_PRESSURE",
-                                           "WETTING_FRONT_PSI",
-                                           "KSAT_STD_DEVIATION",
-                                           "EVAP_RES_FC",
-                                           "SHUTTLEWORTH_B",
-                                           "PET_CORRECTION",
-                                           "ALBEDO_WET",
-                                           "ALBEDO_DRY"};
-
-ClassProtocol<soil_struct> SoilProtocol() {
-  ClassProtocol<soil_struct> p;
-  p.initialize = [](soil_struct &S, bool is_template) {
-    CSoilClass::InitializeSoilProperties(S, is_template);
-  };
-  p.get = [](const soil_struct &S, const std::string &key) { return CSoilClass::GetSoilProperty(S, key); };
-  p.set = [](soil_struct &S, const std::string &key, double v) { CSoilClass::SetSoilProperty(S, key, v); };
-  return p;
-}
+// The texture, then every computable key.
+const std::vector<std::string> ALL_KEYS = [] {
+  std::vector<std::string> keys = {"ORG_CON", "SAND_CON", "CLAY_CON"};
+  keys.insert(keys.end(), ALL_COMPUTABLE.begin(), ALL_COMPUTABLE.end());
+  return keys;
+}();
 
 struct ClassRow {
   std::string tag;
@@ -134,7 +106,7 @@ std::vector<CSoilClass *> Complete(const std::vector<std::string> &required,
   for (const ClassRow &r : rows) {
     class_values.push_back(r.values);
   }
-  ProtocolRecords<soil_struct> rec = PrepareRecords(SoilProtocol(), required, template_values, class_values);
+  ProtocolRecords<soil_struct> rec = PrepareRecords(kSoilProtocol, required, template_values, class_values);
   if (edit_template) {
     edit_template(rec.templ);
   }

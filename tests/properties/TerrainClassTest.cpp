@@ -7,17 +7,12 @@
 #include "foundation/Constants.h"
 #include "foundation/ErrorExit.h"
 #include "properties/TerrainClass.h"
-#include "support/PropertyProtocol.h"
+#include "support/ClassProtocols.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 static_assert(sizeof(terrain_struct) == 3 * sizeof(double), "terrain_struct is 3 doubles");
-
-const ClassProtocol<terrain_struct> kTerrainProtocol{
-    CTerrainClass::InitializeTerrainProperties,
-    [](const terrain_struct &r, const std::string &k) { return CTerrainClass::GetTerrainProperty(r, k); },
-    [](terrain_struct &r, const std::string &k, double v) { CTerrainClass::SetTerrainProperty(r, k, v); }};
 
 bool SameRecord(const terrain_struct &a, const terrain_struct &b) {
   return a.DRAINAGE_DENSITY == b.DRAINAGE_DENSITY && a.HILLSLOPE_LENGTH == b.HILLSLOPE_LENGTH &&
@@ -29,10 +24,7 @@ class TerrainClassTest : public ::testing::Test {
   void TearDown() override { CTerrainClass::DestroyAllTerrainClasses(); }
 
   const terrain_struct &CompleteOne(const KeyedValues &templ, const KeyedValues &values) {
-    ProtocolRecords<terrain_struct> r = PrepareRecords(kTerrainProtocol, {}, templ, {values});
-    CTerrainClass *t = new CTerrainClass("Hills");
-    t->AutoCalculateTerrainProps(r.parsed[0], r.templ);
-    return *t->GetTerrainStruct();
+    return *MakeTerrainClass("Hills", {}, templ, values)->GetTerrainStruct();
   }
 
   ScopedOutputDir dir;

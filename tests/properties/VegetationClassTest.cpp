@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,25 +7,14 @@
 #include "foundation/Constants.h"
 #include "foundation/ErrorExit.h"
 #include "properties/VegetationClass.h"
-#include "support/PropertyProtocol.h"
+#include "support/ClassProtocols.h"
+#include "support/References.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 constexpr int NUM_VEG_DOUBLES = 48;
 static_assert(sizeof(veg_struct) == NUM_VEG_DOUBLES * sizeof(double), "veg_struct is 48 doubles");
-
-// The record as its 48 doubles, so a test can see every field at once.
-std::array<double, NUM_VEG_DOUBLES> AsArray(const veg_struct &v) {
-  std::array<double, NUM_VEG_DOUBLES> a;
-  std::memcpy(a.data(), &v, sizeof v);
-  return a;
-}
-
-const ClassProtocol<veg_struct> kVegProtocol{
-    CVegetationClass::InitializeVegetationProps,
-    [](const veg_struct &r, const std::string &k) { return CVegetationClass::GetVegetationProperty(r, k); },
-    [](veg_struct &r, const std::string &k, double v) { CVegetationClass::SetVegetationProperty(r, k, v); }};
 
 // Every scalar key with its field and its start kind.
 struct ScalarKey {
@@ -62,13 +49,6 @@ const ScalarKey kScalarKeys[] = {
     {"PSI_CRITICAL", &veg_struct::PSI_CRITICAL, 'S', 0},
     {"ROOT_EXTINCT", &veg_struct::ROOT_EXTINCT, 'S', 0},
 };
-
-std::string Lower(std::string s) {
-  for (char &c : s) {
-    c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  }
-  return s;
-}
 
 // 0.5 (1 + sin((m + 1.5) / 24 / pi)), evaluated apart from the code.
 const double kAutoRelativeLAI[12] = {0.5099465278, 0.5165756023, 0.5232017611, 0.5298238387,
@@ -111,10 +91,10 @@ TEST_F(VegetationClassTest, EveryScalarKeyWritesAndReadsOnlyItsField) {
     veg_struct expected = rec;
     value += 1.0;
     expected.*(k.field) = value;
-    CVegetationClass::SetVegetationProperty(rec, Lower(k.key), value);
+    CVegetationClass::SetVegetationProperty(rec, Lowercase(k.key), value);
     EXPECT_EQ(AsArray(rec), AsArray(expected));
     EXPECT_EQ(CVegetationClass::GetVegetationProperty(rec, k.key), value);
-    EXPECT_EQ(CVegetationClass::GetVegetationProperty(rec, Lower(k.key)), value);
+    EXPECT_EQ(CVegetationClass::GetVegetationProperty(rec, Lowercase(k.key)), value);
   }
   EXPECT_EQ(GetNumRecordedWarnings(), 0);
 }

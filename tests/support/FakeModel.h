@@ -19,6 +19,7 @@
 #include "properties/SoilClass.h"
 #include "properties/SoilProfile.h"
 #include "properties/VegetationClass.h"
+#include "support/ClassProtocols.h"
 
 class FakeModel : public CModelABC {
  public:
@@ -77,28 +78,14 @@ class FakeModel : public CModelABC {
 class FakeHRUClasses {
  public:
   explicit FakeHRUClasses(int nLayers = 1, double thickness = 0.5 /* m */) {
-    soil_struct soilTemplate, soilParsed;
-    CSoilClass::InitializeSoilProperties(soilTemplate, true);
-    CSoilClass::InitializeSoilProperties(soilParsed, false);
-    CSoilClass::SetSoilProperty(soilParsed, "POROSITY", 0.4);
-    CSoilClass::SetSoilProperty(soilParsed, "STONE_FRAC", 0.0);
-    CSoilClass::SetSoilProperty(soilTemplate, "POROSITY", PARAM_AUTO);  // needed, as the reader marks it
-    CSoilClass *soil = new CSoilClass("FAKE_SOIL");  // the registries own the classes
-    soil->AutoCalculateSoilProps(soilParsed, soilTemplate);
+    // POROSITY is required, as the reader marks it with the options' start values.
+    CSoilClass *soil = MakeSoilClass("FAKE_SOIL", {"POROSITY"}, {}, {{"POROSITY", 0.4}, {"STONE_FRAC", 0.0}});
     _profile = new CSoilProfile("FAKE_PROFILE");
     for (int m = 0; m < nLayers; m++) {
       _profile->AddHorizon(thickness, soil);
     }
-    veg_struct vegTemplate, vegParsed;
-    CVegetationClass::InitializeVegetationProps(vegTemplate, true);
-    CVegetationClass::InitializeVegetationProps(vegParsed, false);
-    _veg = new CVegetationClass("FAKE_VEG");
-    _veg->AutoCalculateVegetationProps(vegParsed, vegTemplate);
-    surface_struct luTemplate, luParsed;
-    CLandUseClass::InitializeSurfaceProperties(luTemplate, true);
-    CLandUseClass::InitializeSurfaceProperties(luParsed, false);
-    _landUse = new CLandUseClass("FAKE_LU");
-    _landUse->AutoCalculateLandUseProps(luParsed, luTemplate);
+    _veg = MakeVegClass("FAKE_VEG");
+    _landUse = MakeLandUseClass("FAKE_LU");
   }
   ~FakeHRUClasses() {
     CSoilProfile::DestroyAllSoilProfiles();

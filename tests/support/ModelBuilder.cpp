@@ -15,22 +15,8 @@
 #include "properties/SoilProfile.h"
 #include "properties/VegetationClass.h"
 #include "routing/SubBasin.h"
+#include "support/ClassProtocols.h"
 #include "support/ModelBuilder.h"
-
-namespace {
-// Start values, the file's values, then completion from the start values of
-// the template: what the class-properties reader does when nothing is required.
-template <class Record, class Class>
-void CompleteClass(Class &cls, const std::vector<ModelBuilder::KeyedValue> &values,
-                   void (*initialize)(Record &, bool), void (*set)(Record &, const std::string &, double),
-                   void (Class::*complete)(const Record &, const Record &)) {
-  Record parsed, templ;
-  initialize(templ, true);
-  initialize(parsed, false);
-  for (const ModelBuilder::KeyedValue &kv : values) { set(parsed, kv.first, kv.second); }
-  (cls.*complete)(parsed, templ);
-}
-}  // namespace
 
 ModelBuilder::ModelBuilder() {
   SetOptionStartValues(::Options);
@@ -167,20 +153,12 @@ CModel *ModelBuilder::Build() {
   Options.soil_representation = SOIL_MULTILAYER;
   Options.num_soil_layers = _nSoilLayers;
 
-  // The class-properties file: one class of each kind and the global parameters.
-  CSoilClass *pSoil = new CSoilClass("BUILT_SOIL");  // the registries own the classes
-  CompleteClass(*pSoil, _soil, CSoilClass::InitializeSoilProperties, CSoilClass::SetSoilProperty,
-                &CSoilClass::AutoCalculateSoilProps);
-  CVegetationClass *pVeg = new CVegetationClass("BUILT_VEG");
-  CompleteClass(*pVeg, _veg, CVegetationClass::InitializeVegetationProps,
-                CVegetationClass::SetVegetationProperty, &CVegetationClass::AutoCalculateVegetationProps);
-  CLandUseClass *pLU = new CLandUseClass("BUILT_LU");
-  CompleteClass(*pLU, _landUse, CLandUseClass::InitializeSurfaceProperties, CLandUseClass::SetSurfaceProperty,
-                &CLandUseClass::AutoCalculateLandUseProps);
-  global_struct parsed, templ;
-  CGlobalParams::InitializeGlobalParameters(templ, true);
-  CGlobalParams::InitializeGlobalParameters(parsed, false);
-  CGlobalParams::AutoCalculateGlobalParams(parsed, templ);
+  // The class-properties file: one class of each kind and the global
+  // parameters, none of them required.
+  CSoilClass *pSoil = MakeSoilClass("BUILT_SOIL", {}, {}, _soil);  // the registries own the classes
+  CVegetationClass *pVeg = MakeVegClass("BUILT_VEG", {}, {}, _veg);
+  CLandUseClass *pLU = MakeLandUseClass("BUILT_LU", {}, {}, _landUse);
+  CompleteGlobalParams();
 
   CSoilProfile *pProfile = new CSoilProfile("BUILT_PROFILE");
   for (int m = 0; m < _nSoilLayers; m++) { pProfile->AddHorizon(_layerThickness, pSoil); }

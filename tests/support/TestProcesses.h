@@ -1,0 +1,63 @@
+// A process of exactly known rates for solver tests and benchmarks, and the
+// solver run step by step. Headers only, so that the benchmarks can use them
+// without the test framework.
+#pragma once
+
+#include <string>
+
+#include "foundation/DateTime.h"
+#include "foundation/Globals.h"
+#include "foundation/Options.h"
+#include "model/HydroProcessABC.h"
+#include "model/Model.h"
+
+// Linear reservoir: every connection moves k x (its source) per day; n
+// parallel connections of k/n each drain like one of k.
+class CmvLinearTest : public CHydroProcessABC {
+ public:
+  CmvLinearTest(int from, int to, double k, process_type type = BASEFLOW)
+      : CHydroProcessABC(type, from, to), _k(k) {}
+  CmvLinearTest(int from, int to, double k, int n) : CHydroProcessABC(BASEFLOW), _k(k / n) {
+    DynamicSpecifyConnections(n);
+    for (int q = 0; q < n; q++) {
+      iFrom[q] = from;
+      iTo[q] = to;
+    }
+  }
+  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
+  void GetRatesOfChange(const double *S, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *rates) const override {
+    for (int q = 0; q < nConnections; q++) {
+      rates[q] = _k * S[iFrom[q]];
+    }
+  }
+  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *) const override {}
+
+ private:
+  double _k;  // 1/d per connection
+};
+
+// Steps the model with the solver as the driver does, from model time 0 in
+// steps of the global Options.
+class ModelStepper {
+ public:
+  explicit ModelStepper(CModel *m) : _m(m) {}
+  void Step() {
+    JulianConvert(_t, Options.julian_start_day, Options.julian_start_year, _tt);
+    MassEnergyBalance(_m, Options, _tt);
+    _t += Options.timestep;
+  }
+
+ private:
+  CModel *_m;  // borrowed
+  time_struct _tt;
+  double _t = 0.0;  // d
+};
+
+inline void RunSteps(CModel *m, int nSteps) {
+  ModelStepper stepper(m);
+  for (int n = 0; n < nSteps; n++) {
+    stepper.Step();
+  }
+}
