@@ -13,6 +13,7 @@
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
 #include "properties/SoilProfile.h"
+#include "properties/TerrainClass.h"
 #include "properties/VegetationClass.h"
 #include "routing/SubBasin.h"
 #include "support/ClassProtocols.h"
@@ -71,6 +72,11 @@ ModelBuilder &ModelBuilder::Vegetation(const std::string &key, double value) {
 
 ModelBuilder &ModelBuilder::LandUse(const std::string &key, double value) {
   _landUse.emplace_back(key, value);
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::Terrain(const std::string &key, double value) {
+  _terrain.emplace_back(key, value);
   return *this;
 }
 
@@ -158,6 +164,7 @@ CModel *ModelBuilder::Build() {
   CSoilClass *pSoil = MakeSoilClass("BUILT_SOIL", {}, {}, _soil);  // the registries own the classes
   CVegetationClass *pVeg = MakeVegClass("BUILT_VEG", {}, {}, _veg);
   CLandUseClass *pLU = MakeLandUseClass("BUILT_LU", {}, {}, _landUse);
+  CTerrainClass *pTerrain = _terrain.empty() ? nullptr : MakeTerrainClass("BUILT_TERRAIN", {}, {}, _terrain);
   CompleteGlobalParams();
 
   CSoilProfile *pProfile = new CSoilProfile("BUILT_PROFILE");
@@ -177,7 +184,7 @@ CModel *ModelBuilder::Build() {
   for (const HRUSpec &h : _HRUs) {
     CHydroUnit *pHRU =
         new CHydroUnit(pM, h.ID, pM->GetNumHRUs(), h.area, pM->GetSubBasinIndex(h.basin_ID), 0.0, h.latitude,
-                       h.longitude, 0.0, 0.0, h.type, pProfile, pVeg, nullptr, nullptr, pLU);
+                       h.longitude, 0.0, 0.0, h.type, pProfile, pVeg, nullptr, pTerrain, pLU);
     pM->AddHRU(pHRU);
     if (CSubBasin *pBasin = pM->GetSubBasinByID(h.basin_ID)) { pBasin->AddHRU(pHRU); }
     // The initial-conditions file.
