@@ -176,7 +176,7 @@ void ProcessHarness::CheckStep() {
   }
 }
 
-std::vector<double> ProcessHarness::Rates(int j, HRU_type kind, std::initializer_list<StoreValue> overrides) {
+std::vector<double> ProcessHarness::Rates(int j, HRU_type kind, const std::vector<StoreValue> &overrides) {
   PrepareStep(_step);
   const CHydroUnit &hru = HRU(kind);
   std::vector<double> state(hru.GetStateVarArray(), hru.GetStateVarArray() + _pModel->GetNumStateVars());

@@ -23,7 +23,6 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,7 +88,7 @@ class ProcessHarness {
   // The rates of process j after its constraints, for the HRU of that kind at
   // its current states with the overrides, with the forcing record of the
   // next step, as the solver asks for them (conditions aside).
-  std::vector<double> Rates(int j, HRU_type kind, std::initializer_list<StoreValue> overrides = {});
+  std::vector<double> Rates(int j, HRU_type kind, const std::vector<StoreValue> &overrides = {});
 
  private:
   using StoreList = std::function<void(sv_type *, int *, int &)>;
