@@ -22,8 +22,8 @@ const KeywordTable<abstraction_type> CmvAbstraction::Keywords{kAbstractionKeywor
 
 double AbstractionPercentage(double fraction, double ponded, double tstep) { return fraction * ponded / tstep; }
 
-double AbstractionFill(double dep_max, double depression, double ponded, double tstep) {
-  return std::min(std::max(dep_max - depression, 0.0), std::max(ponded, 0.0)) / tstep;
+double AbstractionFill(double capacity, double depression, double ponded, double tstep) {
+  return std::min(std::max(capacity - depression, 0.0), std::max(ponded, 0.0)) / tstep;
 }
 
 double AbstractionSCS(double CN, double ia_fraction, double precip_5day, int month, double ponded, double tstep) {
@@ -80,7 +80,10 @@ void CmvAbstraction::GetRatesOfChange(const double *state_vars, const CHydroUnit
   const surface_struct *LU = pHRU->GetSurfaceProps();
   switch (_type) {
     case ABST_PERCENTAGE: rates[0] = AbstractionPercentage(LU->ABST_PERCENT, ponded, tstep); break;
-    case ABST_FILL: rates[0] = AbstractionFill(LU->DEP_MAX, state_vars[iTo[0]], ponded, tstep); break;
+    case ABST_FILL:
+      // The depression's capacity: DEP_MAX, or no limit where DEP_MAX is not positive.
+      rates[0] = AbstractionFill(pHRU->GetStateVarMax(iTo[0], state_vars, Options), state_vars[iTo[0]], ponded, tstep);
+      break;
     case ABST_SCS:
       rates[0] = AbstractionSCS(LU->SCS_CN, LU->SCS_IA_FRACTION, pHRU->GetForcingFunctions()->precip_5day, tt.month,
                                 ponded, tstep);

@@ -4,7 +4,8 @@
 // Connection:  PONDED_WATER -> DEPRESSION
 // Rates [mm/d] (Sp, Sd: ponded and depression water [mm]; dt [d]):
 //   ABST_PERCENTAGE  ABST_PERCENT Sp / dt
-//   ABST_FILL        min(max(DEP_MAX - Sd, 0), max(Sp, 0)) / dt
+//   ABST_FILL        min(max(DEP_MAX - Sd, 0), max(Sp, 0)) / dt; a DEP_MAX not positive
+//                    is no limit (the depression's capacity), so all ponded water goes
 //   ABST_SCS         min(Ia, Sp) / dt, Ia = SCS_IA_FRACTION S(CN) [mm], CN the
 //                    SCS_CN adjusted for the antecedent moisture class (at most 100)
 // Constraints, in order: not negative; at most max(Sp, 0)/dt; at most the
@@ -24,7 +25,7 @@ enum abstraction_type { ABST_PERCENTAGE = 0, ABST_FILL = 1, ABST_SCS = 2 };
 
 // Abstraction rates before the constraints [mm/d].
 double AbstractionPercentage(double fraction, double ponded, double tstep);
-double AbstractionFill(double dep_max, double depression, double ponded, double tstep);
+double AbstractionFill(double capacity, double depression, double ponded, double tstep);
 double AbstractionSCS(double CN, double ia_fraction, double precip_5day, int month, double ponded, double tstep);
 
 class CmvAbstraction : public CHydroProcessABC {

@@ -64,5 +64,6 @@ void CmvLakeEvaporation::ApplyConstraints(const double *state_vars, const CHydro
   const double storage = state_vars[iFrom[0]];
   if (storage <= 0.0) { rates[0] = 0.0; }
   rates[0] = std::max(rates[0], 0.0);
-  rates[0] = std::min(rates[0], storage / Options.timestep);
+  // A negative lake never takes water back from the atmosphere.
+  rates[0] = std::min(rates[0], std::max(storage, 0.0) / Options.timestep);
 }

@@ -3,7 +3,7 @@
 //
 // Connection:  lake storage (the reader passes the model's) -> ATMOSPHERE
 // Rate [mm/d]: LAKE_PET_CORR OW_PET  (OW_PET of the forcing record, mm/d)
-// Constraints, in order: 0 when S_source <= 0; not negative; at most S_source/dt.
+// Constraints, in order: 0 when S_source <= 0; not negative; at most max(S_source, 0)/dt.
 // Parameters:  none listed; reads LAKE_PET_CORR (land use), which the class
 //   computes when it is not given.
 // Acts on lake HRUs only.

@@ -19,6 +19,14 @@
 #include "support/ClassProtocols.h"
 #include "support/ModelBuilder.h"
 
+namespace {
+std::vector<std::string> Keys(const std::vector<ModelBuilder::KeyedValue> &values) {
+  std::vector<std::string> keys;
+  for (const auto &kv : values) { keys.push_back(kv.first); }
+  return keys;
+}
+}  // namespace
+
 ModelBuilder::ModelBuilder() {
   SetOptionStartValues(::Options);
   ::Options.silent_mode = true;
@@ -161,10 +169,13 @@ CModel *ModelBuilder::Build() {
 
   // The class-properties file: one class of each kind and the global
   // parameters, none of them required.
+  // A value given for a land-use, vegetation or terrain class is a parameter
+  // some process requires, so completion keeps it.
   CSoilClass *pSoil = MakeSoilClass("BUILT_SOIL", {}, {}, _soil);  // the registries own the classes
-  CVegetationClass *pVeg = MakeVegClass("BUILT_VEG", {}, {}, _veg);
-  CLandUseClass *pLU = MakeLandUseClass("BUILT_LU", {}, {}, _landUse);
-  CTerrainClass *pTerrain = _terrain.empty() ? nullptr : MakeTerrainClass("BUILT_TERRAIN", {}, {}, _terrain);
+  CVegetationClass *pVeg = MakeVegClass("BUILT_VEG", Keys(_veg), {}, _veg);
+  CLandUseClass *pLU = MakeLandUseClass("BUILT_LU", Keys(_landUse), {}, _landUse);
+  CTerrainClass *pTerrain =
+      _terrain.empty() ? nullptr : MakeTerrainClass("BUILT_TERRAIN", Keys(_terrain), {}, _terrain);
   CompleteGlobalParams();
 
   CSoilProfile *pProfile = new CSoilProfile("BUILT_PROFILE");
