@@ -169,9 +169,9 @@ CModel *ModelBuilder::Build() {
 
   // The class-properties file: one class of each kind and the global
   // parameters, none of them required.
-  // A value given for a land-use, vegetation or terrain class is a parameter
-  // some process requires, so completion keeps it.
-  CSoilClass *pSoil = MakeSoilClass("BUILT_SOIL", {}, {}, _soil);  // the registries own the classes
+  // A value given for a class is a parameter some process requires, so
+  // completion keeps it.
+  CSoilClass *pSoil = MakeSoilClass("BUILT_SOIL", Keys(_soil), {}, _soil);  // the registries own the classes
   CVegetationClass *pVeg = MakeVegClass("BUILT_VEG", Keys(_veg), {}, _veg);
   CLandUseClass *pLU = MakeLandUseClass("BUILT_LU", Keys(_landUse), {}, _landUse);
   CTerrainClass *pTerrain =
