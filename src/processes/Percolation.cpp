@@ -43,6 +43,11 @@ bool MayBeNegative(perc_type type) {
 
 const KeywordTable<perc_type> CmvPercolation::Keywords{kPercolationKeywords};
 
+double GR4JPercolation(double S, double K) {
+  const double x = 4.0 / 9.0 * S / K;
+  return S * (1.0 - std::pow(1.0 + x * x * x * x, -0.25));
+}
+
 double GR4JExchange(double X2, double X3, double S) {
   if (!(X3 > 0.0)) { return 0.0; }  // a routing store without capacity
   const double relative = std::min(std::max(S, 0.0) / X3, 1.0);
@@ -138,11 +143,7 @@ void CmvPercolation::GetRatesOfChange(const double *state_vars, const CHydroUnit
     }
     case PERC_LINEAR: rate = P->PERC_COEFF * S; break;
     case PERC_LINEAR_ANALYTIC: rate = S * (1.0 - std::exp(-P->PERC_COEFF * tstep)) / tstep; break;
-    case PERC_GR4J: {
-      const double x = 4.0 / 9.0 * S / K;
-      rate = S * (1.0 - std::pow(1.0 + x * x * x * x, -0.25));
-      break;
-    }
+    case PERC_GR4J: rate = GR4JPercolation(S, K); break;
     case PERC_GR4JEXCH: rate = GR4JExchange(P->GR4J_X2, P->GR4J_X3, S); break;
     case PERC_GR4JEXCH2: {
       const soil_struct *P1 = pHRU->GetSoilProps(1);

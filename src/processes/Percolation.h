@@ -53,6 +53,9 @@ enum perc_type {
 
 struct soil_struct;
 
+// GR4J percolation depth (mm) of a production store S (mm) of capacity K (mm).
+double GR4JPercolation(double S, double K);
+
 // GR4J groundwater exchange (mm/d; negative moves water into the source) of
 // a store S (mm) with GR4J_X2 (mm/d) and GR4J_X3 (mm).
 double GR4JExchange(double X2, double X3, double S);
