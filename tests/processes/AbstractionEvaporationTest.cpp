@@ -240,7 +240,7 @@ TEST_F(AbstractionDeathTest, CurveNumberOutsideItsRangeStopsNamingTheClass) {
   class_type owners[100];
   int nP = 0;
   EXPECT_STOPS_WITH(dir,
-                    CmvAbstraction::GetParticipatingParamList(static_cast<abstraction_type>(7), names, owners, nP),
+                    CmvAbstraction::GetParticipatingParamList(static_cast<abstraction_type>(3), names, owners, nP),
                     "CmvAbstraction::GetParticipatingParamList: undefined abstraction algorithm");
 }
 
