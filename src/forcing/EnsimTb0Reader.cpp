@@ -65,7 +65,10 @@ std::vector<std::unique_ptr<CTimeSeries>> CTimeSeries::ParseEnsimTb0(const std::
   int Len = 0;
   bool header_ended = false;
   while (!header_ended) {
-    if (p.Tokenize(s, Len)) { return series; }  // no :EndHeader: no series, the caller stops
+    if (p.Tokenize(s, Len)) {  // no :EndHeader: no series, and the caller stops
+      nSeries = 0;
+      return series;
+    }
     if (Len == 0 || s[0][0] == '#' || IsIgnoredHeaderCommand(s[0])) { continue; }
     if (s[0] == ":Format") {
       RequireWords(p, Len, 2, ":Format");
