@@ -585,7 +585,7 @@ TEST(GaugeWeightsDeathTest, AMethodOutsideTheEnumerationStops) {
   ScopedOutputDir dir;
   ModelBuilder b;
   Minimal(b);
-  Options.interpolation = static_cast<interp_method>(99);
+  Options.interpolation = static_cast<interp_method>(7);  // within the enumeration's range, no method
   EXPECT_STOPS_WITH(dir, b.BuildInitialized(), "CModel::GenerateGaugeWeights: Invalid interpolation method");
 }
 
