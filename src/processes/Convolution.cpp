@@ -128,13 +128,15 @@ void CmvConvolution::UnitHydrograph(convolution_type type, double X4, double tst
     aUnitHydro[0] = 1.0;
     return;
   }
+  // Each ordinate is the difference of the S-curve at the ends of its step;
+  // the curve is evaluated once per step end.
   double sum = 0.0;
+  double before = 0.0;  // the S-curve at t = 0
   for (int j = 0; j < N; j++) {
-    if (type == CONVOL_GR4J_1) {
-      aUnitHydro[j] = GR4J_SH1((j + 1) * tstep, X4) - GR4J_SH1(j * tstep, X4);
-    } else {
-      aUnitHydro[j] = GR4J_SH2((j + 1) * tstep, X4) - GR4J_SH2(j * tstep, X4);
-    }
+    const double t = (j + 1) * tstep;
+    const double after = (type == CONVOL_GR4J_1) ? GR4J_SH1(t, X4) : GR4J_SH2(t, X4);
+    aUnitHydro[j] = after - before;
+    before = after;
     sum += aUnitHydro[j];
   }
   if (sum == 0.0) {
