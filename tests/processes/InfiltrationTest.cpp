@@ -12,6 +12,7 @@
 #include "processes/Precipitation.h"
 #include "properties/GlobalParams.h"
 #include "properties/LandUseClass.h"
+#include "properties/SoilClass.h"
 #include "support/ProcessHarness.h"
 #include "support/TestEnvironment.h"
 
@@ -152,6 +153,28 @@ TEST(InfiltrationRates, EveryVariantOnItsEdges) {
     EXPECT_EQ(dry, std::vector<double>(2, 0.0)) << "negative ponded water offers nothing";
     for (HRU_type kind : {HRU_LAKE, HRU_GLACIER, HRU_ROCK}) {
       EXPECT_EQ(h.Rates(0, kind, {{PONDED_WATER, -1, c.ponded}}), std::vector<double>(2, 0.0));
+    }
+  }
+}
+
+// A top layer without capacity (or without tension storage, for PRMS) takes
+// nothing where a relation divides by it: all the input runs off, no 0/0.
+TEST(InfiltrationRates, SoilWithoutCapacityTakesNothing) {
+  const infil_type types[] = {INF_HBV, INF_VIC_ARNO, INF_GR4J, INF_GREEN_AMPT, INF_GA_SIMPLE, INF_PRMS};
+  for (infil_type type : types) {
+    SCOPED_TRACE(CmvInfiltration::Keywords.Name(type));
+    ScopedOutputDir dir;
+    ProcessHarness h;
+    BuildInfiltration(h, type);
+    if (type == INF_PRMS) {
+      CSoilClass::GetSoilClass(0)->SetSoilProperty("SAT_WILT", 0.3);  // no tension storage
+    } else {
+      CSoilClass::GetSoilClass(0)->SetSoilProperty("POROSITY", 0.0);
+    }
+    for (double soil : {0.0, 5.0}) {
+      const std::vector<double> r = h.Rates(0, HRU_STANDARD, {{PONDED_WATER, -1, 20.0}, {SOIL, 0, soil}});
+      EXPECT_EQ(r[0], 0.0);
+      EXPECT_EQ(r[1], 20.0);
     }
   }
 }

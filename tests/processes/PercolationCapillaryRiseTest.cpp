@@ -111,6 +111,35 @@ TEST(PercolationRates, EveryRelationWithItsLimits) {
   }
 }
 
+// A layer without free water above field capacity or tension storage
+// percolates nothing where a relation divides by it.
+TEST(PercolationRates, LayerWithoutFreeWaterGivesNothing) {
+  struct Case {
+    perc_type type;
+    const char *key;
+    double value;
+  };
+  const Case cases[] = {
+      {PERC_GAWSER, "FIELD_CAPACITY", 1.0},
+      {PERC_PRMS, "SAT_WILT", 0.0},        // tension storage = capacity
+      {PERC_SACRAMENTO, "SAT_WILT", 0.0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(CmvPercolation::Keywords.Name(c.type));
+    ScopedOutputDir dir;
+    ProcessHarness h;
+    BuildPercolation(h, c.type);
+    CSoilClass::GetSoilClass(0)->SetSoilProperty("FIELD_CAPACITY", 1.0);
+    CSoilClass::GetSoilClass(0)->SetSoilProperty(c.key, c.value);
+    EXPECT_EQ(h.Rates(0, HRU_STANDARD, {{SOIL, 0, 150.0}})[0], 0.0);
+  }
+  ScopedOutputDir dir;
+  ProcessHarness h;
+  BuildPercolation(h, PERC_CONSTANT);
+  CSoilClass::GetSoilClass(0)->SetSoilProperty("POROSITY", 0.0);
+  EXPECT_EQ(h.Rates(0, HRU_STANDARD, {{SOIL, 0, 10.0}})[0], 0.0) << "a layer without capacity writes no rate";
+}
+
 TEST(PercolationRates, SacramentoBelowTheTopLayerSeesNoDeficit) {
   ScopedOutputDir dir;
   ProcessHarness h(3);
