@@ -7,6 +7,7 @@
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
 #include "processes/ParameterChecks.h"
+#include "processes/ProcessLists.h"
 #include "processes/SCSCurveNumber.h"
 #include "properties/LandUseClass.h"
 
@@ -38,27 +39,17 @@ CmvAbstraction::CmvAbstraction(abstraction_type type)
       _type(type) {}
 
 void CmvAbstraction::GetParticipatingStateVarList(abstraction_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = PONDED_WATER;
-  aLev[0] = -1;
-  aSV[1] = DEPRESSION;
-  aLev[1] = -1;
-  nSV = 2;
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(PONDED_WATER);
+  stores.Add(DEPRESSION);
 }
 
 void CmvAbstraction::GetParticipatingParamList(abstraction_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
-  auto add = [&](const char *name) {
-    aP[nP] = name;
-    aPC[nP] = CLASS_LANDUSE;
-    nP++;
-  };
+  ParamListWriter params(aP, aPC, nP);
   switch (type) {
-    case ABST_PERCENTAGE: add("ABST_PERCENT"); break;
-    case ABST_FILL: add("DEP_MAX"); break;
-    case ABST_SCS:
-      add("SCS_CN");
-      add("SCS_IA_FRACTION");
-      break;
+    case ABST_PERCENTAGE: params.Add("ABST_PERCENT", CLASS_LANDUSE); break;
+    case ABST_FILL: params.Add("DEP_MAX", CLASS_LANDUSE); break;
+    case ABST_SCS: params.Add({"SCS_CN", "SCS_IA_FRACTION"}, CLASS_LANDUSE); break;
     default:
       ExitGracefully("CmvAbstraction::GetParticipatingParamList: undefined abstraction algorithm", EXIT_BAD_INPUT);
       break;

@@ -7,6 +7,7 @@
 #include "foundation/ErrorExit.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/ProcessLists.h"
 #include "properties/SoilClass.h"
 #include "properties/TerrainClass.h"
 
@@ -65,42 +66,24 @@ CmvBaseflow::CmvBaseflow(baseflow_type type, int from_index) : CHydroProcessABC(
 }
 
 void CmvBaseflow::GetParticipatingStateVarList(baseflow_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = SURFACE_WATER;
-  aLev[0] = -1;
-  nSV = 1;
+  StoreListWriter(aSV, aLev, nSV).Add(SURFACE_WATER);
 }
 
 void CmvBaseflow::GetParticipatingParamList(baseflow_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
-  auto add = [&](const char *name, class_type owner) {
-    aP[nP] = name;
-    aPC[nP] = owner;
-    nP++;
-  };
+  ParamListWriter params(aP, aPC, nP);
   switch (type) {
-    case BASE_CONSTANT: add("MAX_BASEFLOW_RATE", CLASS_SOIL); break;
+    case BASE_CONSTANT: params.Add("MAX_BASEFLOW_RATE", CLASS_SOIL); break;
     case BASE_LINEAR:
     case BASE_LINEAR_CONSTRAIN:
-    case BASE_LINEAR_ANALYTIC: add("BASEFLOW_COEFF", CLASS_SOIL); break;
-    case BASE_VIC:
-      add("MAX_BASEFLOW_RATE", CLASS_SOIL);
-      add("BASEFLOW_N", CLASS_SOIL);
-      break;
+    case BASE_LINEAR_ANALYTIC: params.Add("BASEFLOW_COEFF", CLASS_SOIL); break;
+    case BASE_VIC: params.Add({"MAX_BASEFLOW_RATE", "BASEFLOW_N"}, CLASS_SOIL); break;
     case BASE_TOPMODEL:
-      add("MAX_BASEFLOW_RATE", CLASS_SOIL);
-      add("BASEFLOW_N", CLASS_SOIL);
-      add("LAMBDA", CLASS_TERRAIN);
+      params.Add({"MAX_BASEFLOW_RATE", "BASEFLOW_N"}, CLASS_SOIL);
+      params.Add("LAMBDA", CLASS_TERRAIN);
       break;
-    case BASE_POWER_LAW:
-      add("BASEFLOW_COEFF", CLASS_SOIL);
-      add("BASEFLOW_N", CLASS_SOIL);
-      break;
-    case BASE_GR4J: add("GR4J_X3", CLASS_SOIL); break;
-    case BASE_THRESH_POWER:
-      add("MAX_BASEFLOW_RATE", CLASS_SOIL);
-      add("BASEFLOW_N", CLASS_SOIL);
-      add("BASEFLOW_THRESH", CLASS_SOIL);
-      break;
+    case BASE_POWER_LAW: params.Add({"BASEFLOW_COEFF", "BASEFLOW_N"}, CLASS_SOIL); break;
+    case BASE_GR4J: params.Add("GR4J_X3", CLASS_SOIL); break;
+    case BASE_THRESH_POWER: params.Add({"MAX_BASEFLOW_RATE", "BASEFLOW_N", "BASEFLOW_THRESH"}, CLASS_SOIL); break;
     default:
       ExitGracefully("CmvBaseflow::GetParticipatingParamList: undefined baseflow algorithm", EXIT_BAD_INPUT);
       break;

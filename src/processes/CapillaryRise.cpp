@@ -5,6 +5,7 @@
 #include "foundation/ErrorExit.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/ProcessLists.h"
 #include "properties/SoilClass.h"
 
 namespace {
@@ -34,18 +35,18 @@ CmvCapillaryRise::CmvCapillaryRise(crise_type type, int from_index, int to_index
   iTo[0] = to_index;
 }
 
-void CmvCapillaryRise::GetParticipatingStateVarList(crise_type, sv_type *, int *, int &nSV) { nSV = 0; }
+void CmvCapillaryRise::GetParticipatingStateVarList(crise_type, sv_type *aSV, int *aLev, int &nSV) {
+  const StoreListWriter none(aSV, aLev, nSV);  // no store beyond the command's
+}
 
 void CmvCapillaryRise::GetParticipatingParamList(crise_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
+  ParamListWriter params(aP, aPC, nP);
   if (type != RISE_HBV) {
     ExitGracefully("CmvCapillaryRise::GetParticipatingParamList: undefined Capillary Rise algorithm",
                    EXIT_BAD_INPUT);
     return;
   }
-  aP[nP] = "MAX_CAP_RISE_RATE";
-  aPC[nP] = CLASS_SOIL;
-  nP++;
+  params.Add("MAX_CAP_RISE_RATE", CLASS_SOIL);
 }
 
 void CmvCapillaryRise::GetParticipatingParamList(std::string *aP, class_type *aPC, int &nP) const {

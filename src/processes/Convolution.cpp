@@ -9,6 +9,7 @@
 #include "foundation/ErrorExit.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/ProcessLists.h"
 #include "properties/LandUseClass.h"
 
 namespace {
@@ -72,26 +73,16 @@ CmvConvolution::CmvConvolution(convolution_type type, int to_index) : CHydroProc
 
 void CmvConvolution::GetParticipatingStateVarList(convolution_type, sv_type *aSV, int *aLev, int &nSV) {
   const int next = _nConv + 1;
-  nSV = 0;
-  for (int i = 0; i < MAX_CONVOL_STORES; i++) {
-    aSV[nSV] = CONV_STOR;
-    aLev[nSV] = MAX_CONVOL_STORES * next + i;
-    nSV++;
-  }
-  aSV[nSV] = CONVOLUTION;
-  aLev[nSV] = next;
-  nSV++;
+  StoreListWriter stores(aSV, aLev, nSV);
+  for (int i = 0; i < MAX_CONVOL_STORES; i++) { stores.Add(CONV_STOR, MAX_CONVOL_STORES * next + i); }
+  stores.Add(CONVOLUTION, next);
 }
 
 void CmvConvolution::GetParticipatingParamList(convolution_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
+  ParamListWriter params(aP, aPC, nP);
   switch (type) {
     case CONVOL_GR4J_1:
-    case CONVOL_GR4J_2:
-      aP[nP] = "GR4J_X4";
-      aPC[nP] = CLASS_LANDUSE;
-      nP++;
-      break;
+    case CONVOL_GR4J_2: params.Add("GR4J_X4", CLASS_LANDUSE); break;
     default:
       ExitGracefully("CmvConvolution::GetParticipatingParamList: undefined convolution algorithm", EXIT_BAD_INPUT);
       break;

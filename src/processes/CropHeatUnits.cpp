@@ -6,6 +6,7 @@
 #include "foundation/ErrorExit.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/ProcessLists.h"
 
 namespace {
 constexpr KeywordRow<CHUevolve_type> kCHUKeywords[] = {
@@ -42,13 +43,11 @@ CmvCropHeatUnitEvolve::CmvCropHeatUnitEvolve(CHUevolve_type type)
 }
 
 void CmvCropHeatUnitEvolve::GetParticipatingStateVarList(CHUevolve_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = CROP_HEAT_UNITS;
-  aLev[0] = -1;
-  nSV = 1;
+  StoreListWriter(aSV, aLev, nSV).Add(CROP_HEAT_UNITS);
 }
 
-void CmvCropHeatUnitEvolve::GetParticipatingParamList(CHUevolve_type, std::string *, class_type *, int &nP) {
-  nP = 0;
+void CmvCropHeatUnitEvolve::GetParticipatingParamList(CHUevolve_type, std::string *aP, class_type *aPC, int &nP) {
+  const ParamListWriter none(aP, aPC, nP);
 }
 
 void CmvCropHeatUnitEvolve::GetParticipatingParamList(std::string *aP, class_type *aPC, int &nP) const {

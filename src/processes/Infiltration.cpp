@@ -11,6 +11,7 @@
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
 #include "processes/ParameterChecks.h"
+#include "processes/ProcessLists.h"
 #include "processes/SCSCurveNumber.h"
 #include "properties/GlobalParams.h"
 #include "properties/LandUseClass.h"
@@ -46,8 +47,6 @@ constexpr int UBC_LAYERS = 4;
 constexpr double UBC_FLASH_REFERENCE = 1800.0;
 // Below this intensity (mm/d) nothing is offered.
 constexpr double NO_INPUT = REAL_SMALL;
-
-double Clamp01(double x) { return (x > 0.0) ? std::min(x, 1.0) : 0.0; }  // NaN gives 0
 
 double Mixed(double impermeable_frac, double w, double pervious_runoff) {
   return impermeable_frac * w + (1.0 - impermeable_frac) * pervious_runoff;
@@ -92,71 +91,48 @@ CmvInfiltration::CmvInfiltration(infil_type type) : CHydroProcessABC(INFILTRATIO
 }
 
 void CmvInfiltration::GetParticipatingStateVarList(infil_type type, sv_type *aSV, int *aLev, int &nSV) {
-  nSV = 0;
-  auto add = [&](sv_type sv, int layer) {
-    aSV[nSV] = sv;
-    aLev[nSV] = layer;
-    nSV++;
-  };
-  add(PONDED_WATER, -1);
-  add(SURFACE_WATER, -1);
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(PONDED_WATER);
+  stores.Add(SURFACE_WATER);
   if (type == INF_GA_SIMPLE) {
-    add(CUM_INFIL, -1);
-    add(GA_MOISTURE_INIT, -1);
+    stores.Add(CUM_INFIL);
+    stores.Add(GA_MOISTURE_INIT);
   } else if (type == INF_UBC) {
-    add(SOIL, 1);
-    add(SOIL, 2);
-    add(SOIL, 3);
+    for (int m = 1; m < UBC_LAYERS; m++) { stores.Add(SOIL, m); }
   }
 }
 
 void CmvInfiltration::GetParticipatingParamList(infil_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
-  auto add = [&](const char *name, class_type owner) {
-    aP[nP] = name;
-    aPC[nP] = owner;
-    nP++;
-  };
+  ParamListWriter params(aP, aPC, nP);
   switch (type) {
-    case INF_SCS:
-      add("SCS_CN", CLASS_LANDUSE);
-      add("SCS_IA_FRACTION", CLASS_LANDUSE);
-      break;
-    case INF_SCS_NOABSTRACTION: add("SCS_CN", CLASS_LANDUSE); break;
-    case INF_RATIONAL: add("PARTITION_COEFF", CLASS_LANDUSE); break;
+    case INF_SCS: params.Add({"SCS_CN", "SCS_IA_FRACTION"}, CLASS_LANDUSE); break;
+    case INF_SCS_NOABSTRACTION: params.Add("SCS_CN", CLASS_LANDUSE); break;
+    case INF_RATIONAL: params.Add("PARTITION_COEFF", CLASS_LANDUSE); break;
     case INF_GREEN_AMPT:
     case INF_GA_SIMPLE:
-      add("HYDRAUL_COND", CLASS_SOIL);
-      add("WETTING_FRONT_PSI", CLASS_SOIL);
-      add("POROSITY", CLASS_SOIL);
-      add("IMPERMEABLE_FRAC", CLASS_LANDUSE);
+      params.Add({"HYDRAUL_COND", "WETTING_FRONT_PSI", "POROSITY"}, CLASS_SOIL);
+      params.Add("IMPERMEABLE_FRAC", CLASS_LANDUSE);
       break;
     case INF_VIC_ARNO:
-      add("B_EXP", CLASS_LANDUSE);
-      add("POROSITY", CLASS_SOIL);
-      add("IMPERMEABLE_FRAC", CLASS_LANDUSE);
+      params.Add("B_EXP", CLASS_LANDUSE);
+      params.Add("POROSITY", CLASS_SOIL);
+      params.Add("IMPERMEABLE_FRAC", CLASS_LANDUSE);
       break;
     case INF_PRMS:
-      add("MAX_SAT_AREA_FRAC", CLASS_LANDUSE);
-      add("POROSITY", CLASS_SOIL);
-      add("FIELD_CAPACITY", CLASS_SOIL);
-      add("SAT_WILT", CLASS_SOIL);
-      add("IMPERMEABLE_FRAC", CLASS_LANDUSE);
+      params.Add("MAX_SAT_AREA_FRAC", CLASS_LANDUSE);
+      params.Add({"POROSITY", "FIELD_CAPACITY", "SAT_WILT"}, CLASS_SOIL);
+      params.Add("IMPERMEABLE_FRAC", CLASS_LANDUSE);
       break;
     case INF_HBV:
-      add("POROSITY", CLASS_SOIL);
-      add("HBV_BETA", CLASS_SOIL);
-      add("IMPERMEABLE_FRAC", CLASS_LANDUSE);
+      params.Add({"POROSITY", "HBV_BETA"}, CLASS_SOIL);
+      params.Add("IMPERMEABLE_FRAC", CLASS_LANDUSE);
       break;
     case INF_UBC:
-      add("IMPERMEABLE_FRAC", CLASS_LANDUSE);
-      add("MAX_PERC_RATE", CLASS_SOIL);
-      add("UBC_INFIL_SOIL_DEF", CLASS_SOIL);
-      add("POROSITY", CLASS_SOIL);
-      add("UBC_GW_SPLIT", CLASS_GLOBAL);
-      add("UBC_FLASH_PONDING", CLASS_GLOBAL);
+      params.Add("IMPERMEABLE_FRAC", CLASS_LANDUSE);
+      params.Add({"MAX_PERC_RATE", "UBC_INFIL_SOIL_DEF", "POROSITY"}, CLASS_SOIL);
+      params.Add({"UBC_GW_SPLIT", "UBC_FLASH_PONDING"}, CLASS_GLOBAL);
       break;
-    case INF_GR4J: add("POROSITY", CLASS_SOIL); break;
+    case INF_GR4J: params.Add("POROSITY", CLASS_SOIL); break;
     default:
       ExitGracefully("CmvInfiltration::GetParticipatingParamList: undefined infiltration algorithm", EXIT_BAD_INPUT);
       break;

@@ -5,6 +5,7 @@
 #include "foundation/ErrorExit.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/ProcessLists.h"
 #include "properties/SoilClass.h"
 
 namespace {
@@ -29,24 +30,18 @@ CmvInterflow::CmvInterflow(interflow_type type, int from_index) : CHydroProcessA
 }
 
 void CmvInterflow::GetParticipatingStateVarList(interflow_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = SOIL;
-  aLev[0] = 0;
-  aSV[1] = SURFACE_WATER;
-  aLev[1] = -1;
-  nSV = 2;
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(SOIL, 0);
+  stores.Add(SURFACE_WATER);
 }
 
 void CmvInterflow::GetParticipatingParamList(interflow_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
+  ParamListWriter params(aP, aPC, nP);
   if (type != INTERFLOW_PRMS) {
     ExitGracefully("CmvInterflow::GetParticipatingParamList: undefined interflow algorithm", EXIT_BAD_INPUT);
     return;
   }
-  for (const char *name : {"MAX_INTERFLOW_RATE", "POROSITY", "FIELD_CAPACITY", "SAT_WILT"}) {
-    aP[nP] = name;
-    aPC[nP] = CLASS_SOIL;
-    nP++;
-  }
+  params.Add({"MAX_INTERFLOW_RATE", "POROSITY", "FIELD_CAPACITY", "SAT_WILT"}, CLASS_SOIL);
 }
 
 void CmvInterflow::GetParticipatingParamList(std::string *aP, class_type *aPC, int &nP) const {

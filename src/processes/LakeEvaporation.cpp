@@ -5,6 +5,7 @@
 #include "foundation/ErrorExit.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/ProcessLists.h"
 #include "properties/LandUseClass.h"
 
 namespace {
@@ -26,13 +27,11 @@ CmvLakeEvaporation::CmvLakeEvaporation(lakeevap_type type, int from_index)
 }
 
 void CmvLakeEvaporation::GetParticipatingStateVarList(lakeevap_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = ATMOSPHERE;
-  aLev[0] = -1;
-  nSV = 1;
+  StoreListWriter(aSV, aLev, nSV).Add(ATMOSPHERE);
 }
 
-void CmvLakeEvaporation::GetParticipatingParamList(lakeevap_type type, std::string *, class_type *, int &nP) {
-  nP = 0;
+void CmvLakeEvaporation::GetParticipatingParamList(lakeevap_type type, std::string *aP, class_type *aPC, int &nP) {
+  ParamListWriter params(aP, aPC, nP);  // LAKE_PET_CORR is read without being listed
   if (type != LAKE_EVAP_BASIC) {
     ExitGracefully("CmvLakeEvaporation::GetParticipatingParamList: undefined lake evaporation algorithm",
                    EXIT_BAD_INPUT);

@@ -6,6 +6,7 @@
 #include "foundation/Globals.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/ProcessLists.h"
 #include "properties/LandUseClass.h"
 
 namespace {
@@ -22,19 +23,13 @@ CmvOWEvaporation::CmvOWEvaporation(owevap_type type, int from_index)
       _type(type) {}
 
 void CmvOWEvaporation::GetParticipatingStateVarList(owevap_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = ATMOSPHERE;
-  aLev[0] = -1;
-  nSV = 1;
+  StoreListWriter(aSV, aLev, nSV).Add(ATMOSPHERE);
 }
 
 void CmvOWEvaporation::GetParticipatingParamList(owevap_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
+  ParamListWriter params(aP, aPC, nP);
   switch (type) {
-    case OPEN_WATER_EVAP:
-      aP[nP] = "OW_PET_CORR";
-      aPC[nP] = CLASS_LANDUSE;
-      nP++;
-      break;
+    case OPEN_WATER_EVAP: params.Add("OW_PET_CORR", CLASS_LANDUSE); break;
     default:
       ExitGracefully("CmvOWEvaporation::GetParticipatingParamList: undefined open water evaporation algorithm",
                      EXIT_BAD_INPUT);

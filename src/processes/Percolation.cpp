@@ -8,6 +8,7 @@
 #include "foundation/ErrorExit.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/ProcessLists.h"
 #include "properties/SoilClass.h"
 
 namespace {
@@ -62,17 +63,13 @@ CmvPercolation::CmvPercolation(perc_type type, int from_index, int to_index)
                    EXIT_BAD_INPUT);
 }
 
-void CmvPercolation::GetParticipatingStateVarList(perc_type, sv_type *, int *, int &nSV) { nSV = 0; }
+void CmvPercolation::GetParticipatingStateVarList(perc_type, sv_type *aSV, int *aLev, int &nSV) {
+  const StoreListWriter none(aSV, aLev, nSV);  // no store beyond the command's
+}
 
 void CmvPercolation::GetParticipatingParamList(perc_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
-  auto add = [&](std::initializer_list<const char *> names) {
-    for (const char *name : names) {
-      aP[nP] = name;
-      aPC[nP] = CLASS_SOIL;
-      nP++;
-    }
-  };
+  ParamListWriter params(aP, aPC, nP);
+  auto add = [&params](std::initializer_list<const char *> names) { params.Add(names, CLASS_SOIL); };
   switch (type) {
     case PERC_CONSTANT: add({"MAX_PERC_RATE"}); break;
     case PERC_GAWSER:

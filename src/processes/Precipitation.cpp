@@ -6,6 +6,7 @@
 #include "foundation/ErrorExit.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/ProcessLists.h"
 #include "processes/SnowParameters.h"
 #include "properties/GlobalParams.h"
 #include "properties/LandUseClass.h"
@@ -17,26 +18,17 @@ constexpr double SNOW_HEAT_CAPACITY = 1938000.0 * 1e-6;  // MJ/m3/K
 
 bool HoldsNoWater(sv_type type) { return type == SNOW_DEPTH || type == COLD_CONTENT || type == SNOW_DEFICIT; }
 
-void AddParam(std::string *aP, class_type *aPC, int &nP, const char *name, class_type owner) {
-  aP[nP] = name;
-  aPC[nP] = owner;
-  nP++;
-}
-
 // The interception parameter of the option chosen, if it has one.
-void AddInterceptionParam(std::string *aP, class_type *aPC, int &nP, icept_method method, const char *pct,
-                          const char *fact) {
-  if (method == PRECIP_ICEPT_USER) { AddParam(aP, aPC, nP, pct, CLASS_VEGETATION); }
-  if (method == PRECIP_ICEPT_LAI) { AddParam(aP, aPC, nP, fact, CLASS_VEGETATION); }
+void AddInterceptionParam(ParamListWriter &params, icept_method method, const char *pct, const char *fact) {
+  if (method == PRECIP_ICEPT_USER) { params.Add(pct, CLASS_VEGETATION); }
+  if (method == PRECIP_ICEPT_LAI) { params.Add(fact, CLASS_VEGETATION); }
 }
 }  // namespace
 
 CmvPrecipitation::CmvPrecipitation() : CHydroProcessABC(PRECIPITATION) {}
 
 void CmvPrecipitation::GetParticipatingStateVarList(sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = ATMOS_PRECIP;
-  aLev[0] = -1;
-  nSV = 1;
+  StoreListWriter(aSV, aLev, nSV).Add(ATMOS_PRECIP);
 }
 
 void CmvPrecipitation::Initialize() {
@@ -60,19 +52,18 @@ void CmvPrecipitation::Initialize() {
 }
 
 void CmvPrecipitation::GetParticipatingParamList(std::string *aP, class_type *aPC, int &nP) const {
-  nP = 0;
-  AddParam(aP, aPC, nP, "SAI_HT_RATIO", CLASS_VEGETATION);
-  AddParam(aP, aPC, nP, "FOREST_SPARSENESS", CLASS_LANDUSE);
-  AddParam(aP, aPC, nP, "MAX_LAI", CLASS_VEGETATION);
+  ParamListWriter params(aP, aPC, nP);
+  params.Add("SAI_HT_RATIO", CLASS_VEGETATION);
+  params.Add("FOREST_SPARSENESS", CLASS_LANDUSE);
+  params.Add("MAX_LAI", CLASS_VEGETATION);
   const icept_method method = pModel->GetOptStruct()->precip_icept_frac;
   if (pModel->StateVarExists(CANOPY)) {
-    AddParam(aP, aPC, nP, "MAX_CAPACITY", CLASS_VEGETATION);
-    AddParam(aP, aPC, nP, "RELATIVE_LAI", CLASS_VEGETATION);
-    AddInterceptionParam(aP, aPC, nP, method, "RAIN_ICEPT_PCT", "RAIN_ICEPT_FACT");
+    params.Add({"MAX_CAPACITY", "RELATIVE_LAI"}, CLASS_VEGETATION);
+    AddInterceptionParam(params, method, "RAIN_ICEPT_PCT", "RAIN_ICEPT_FACT");
   }
   if (pModel->StateVarExists(CANOPY_SNOW)) {
-    AddParam(aP, aPC, nP, "MAX_SNOW_CAPACITY", CLASS_VEGETATION);
-    AddInterceptionParam(aP, aPC, nP, method, "SNOW_ICEPT_PCT", "SNOW_ICEPT_FACT");
+    params.Add("MAX_SNOW_CAPACITY", CLASS_VEGETATION);
+    AddInterceptionParam(params, method, "SNOW_ICEPT_PCT", "SNOW_ICEPT_FACT");
   }
 }
 

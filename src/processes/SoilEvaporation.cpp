@@ -10,6 +10,7 @@
 #include "model/ModelABC.h"
 #include "processes/OpenWaterEvaporation.h"
 #include "processes/ParameterChecks.h"
+#include "processes/ProcessLists.h"
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
 #include "properties/VegetationClass.h"
@@ -40,8 +41,6 @@ bool TwoLayers(soilevap_type type) {
 // min(S/T, 1), 0 where T is not positive.
 double MoistureFactor(double S, double T) { return (T > 0.0) ? std::min(S / T, 1.0) : 0.0; }
 
-double Clamp01(double x) { return (x > 0.0) ? std::min(x, 1.0) : 0.0; }  // NaN gives 0
-
 }  // namespace
 
 const KeywordTable<soilevap_type> CmvSoilEvap::Keywords{kSoilEvapKeywords};
@@ -67,54 +66,40 @@ CmvSoilEvap::CmvSoilEvap(soilevap_type type) : CHydroProcessABC(SOIL_EVAPORATION
 }
 
 void CmvSoilEvap::GetParticipatingStateVarList(soilevap_type type, sv_type *aSV, int *aLev, int &nSV) {
-  nSV = 0;
-  auto add = [&](sv_type sv, int layer) {
-    aSV[nSV] = sv;
-    aLev[nSV] = layer;
-    nSV++;
-  };
-  add(SOIL, 0);
-  if (TwoLayers(type)) { add(SOIL, 1); }
-  add(ATMOSPHERE, -1);
-  if (type == SOILEVAP_UBC) { add(SNOW, -1); }
-  if (type == SOILEVAP_CHU) { add(CROP_HEAT_UNITS, -1); }
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(SOIL, 0);
+  if (TwoLayers(type)) { stores.Add(SOIL, 1); }
+  stores.Add(ATMOSPHERE);
+  if (type == SOILEVAP_UBC) { stores.Add(SNOW); }
+  if (type == SOILEVAP_CHU) { stores.Add(CROP_HEAT_UNITS); }
 }
 
 void CmvSoilEvap::GetParticipatingParamList(soilevap_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
-  auto add = [&](const char *name, class_type owner) {
-    aP[nP] = name;
-    aPC[nP] = owner;
-    nP++;
-  };
+  ParamListWriter params(aP, aPC, nP);
   switch (type) {
     case SOILEVAP_VIC:
-      for (const char *name : {"VIC_ALPHA", "VIC_ZMAX", "VIC_ZMIN", "VIC_EVAP_GAMMA", "POROSITY", "PET_CORRECTION"}) {
-        add(name, CLASS_SOIL);
-      }
+      params.Add({"VIC_ALPHA", "VIC_ZMAX", "VIC_ZMIN", "VIC_EVAP_GAMMA", "POROSITY", "PET_CORRECTION"}, CLASS_SOIL);
       break;
     case SOILEVAP_TOPMODEL:
     case SOILEVAP_SEQUEN:
     case SOILEVAP_ROOT:
     case SOILEVAP_ROOT_CONSTRAIN:
     case SOILEVAP_HBV:
-      for (const char *name : {"PET_CORRECTION", "POROSITY", "FIELD_CAPACITY", "SAT_WILT"}) { add(name, CLASS_SOIL); }
-      if (type == SOILEVAP_HBV) { add("FOREST_COVERAGE", CLASS_LANDUSE); }
+      params.Add({"PET_CORRECTION", "POROSITY", "FIELD_CAPACITY", "SAT_WILT"}, CLASS_SOIL);
+      if (type == SOILEVAP_HBV) { params.Add("FOREST_COVERAGE", CLASS_LANDUSE); }
       break;
     case SOILEVAP_UBC:
-      add("PET_CORRECTION", CLASS_SOIL);
-      add("IMPERMEABLE_FRAC", CLASS_LANDUSE);
-      add("UBC_EVAP_SOIL_DEF", CLASS_SOIL);
-      add("UBC_INFIL_SOIL_DEF", CLASS_SOIL);
-      add("POROSITY", CLASS_SOIL);
+      params.Add("PET_CORRECTION", CLASS_SOIL);
+      params.Add("IMPERMEABLE_FRAC", CLASS_LANDUSE);
+      params.Add({"UBC_EVAP_SOIL_DEF", "UBC_INFIL_SOIL_DEF", "POROSITY"}, CLASS_SOIL);
       break;
-    case SOILEVAP_CHU: add("CHU_MATURITY", CLASS_VEGETATION); break;
+    case SOILEVAP_CHU: params.Add("CHU_MATURITY", CLASS_VEGETATION); break;
     case SOILEVAP_GR4J: break;
     default:
       ExitGracefully("CmvSoilEvap::GetParticipatingParamList: undefined soil evaporation algorithm", EXIT_BAD_INPUT);
       return;
   }
-  add("PET_CORRECTION", CLASS_SOIL);  // every list names it once more at its end
+  params.Add("PET_CORRECTION", CLASS_SOIL);  // every list names it once more at its end
 }
 
 void CmvSoilEvap::GetParticipatingParamList(std::string *aP, class_type *aPC, int &nP) const {

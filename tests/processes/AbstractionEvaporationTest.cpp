@@ -12,22 +12,10 @@
 #include "processes/OpenWaterEvaporation.h"
 #include "processes/SCSCurveNumber.h"
 #include "support/ProcessHarness.h"
+#include "support/ProcessLists.h"
 #include "support/TestEnvironment.h"
 
 namespace {
-
-using ParamList = std::vector<std::pair<std::string, class_type>>;
-
-template <class Variant>
-ParamList Params(void (*list)(Variant, std::string *, class_type *, int &), Variant type) {
-  std::string names[100];
-  class_type owners[100];
-  int nP = 0;
-  list(type, names, owners, nP);
-  ParamList out;
-  for (int i = 0; i < nP; i++) { out.emplace_back(names[i], owners[i]); }
-  return out;
-}
 
 // ---------------------------------------------------------------------------
 // the SCS curve number
@@ -207,14 +195,14 @@ TEST_F(AbstractionTest, SCSTakesTheInitialAbstraction) {
 }
 
 TEST(AbstractionParameters, ListPerVariant) {
-  EXPECT_EQ(Params(CmvAbstraction::GetParticipatingParamList, ABST_PERCENTAGE),
+  EXPECT_EQ(ParamsOf(CmvAbstraction::GetParticipatingParamList, ABST_PERCENTAGE),
             ParamList({{"ABST_PERCENT", CLASS_LANDUSE}}));
-  EXPECT_EQ(Params(CmvAbstraction::GetParticipatingParamList, ABST_FILL), ParamList({{"DEP_MAX", CLASS_LANDUSE}}));
-  EXPECT_EQ(Params(CmvAbstraction::GetParticipatingParamList, ABST_SCS),
+  EXPECT_EQ(ParamsOf(CmvAbstraction::GetParticipatingParamList, ABST_FILL), ParamList({{"DEP_MAX", CLASS_LANDUSE}}));
+  EXPECT_EQ(ParamsOf(CmvAbstraction::GetParticipatingParamList, ABST_SCS),
             ParamList({{"SCS_CN", CLASS_LANDUSE}, {"SCS_IA_FRACTION", CLASS_LANDUSE}}));
-  EXPECT_EQ(Params(CmvOWEvaporation::GetParticipatingParamList, OPEN_WATER_EVAP),
+  EXPECT_EQ(ParamsOf(CmvOWEvaporation::GetParticipatingParamList, OPEN_WATER_EVAP),
             ParamList({{"OW_PET_CORR", CLASS_LANDUSE}}));
-  EXPECT_EQ(Params(CmvLakeEvaporation::GetParticipatingParamList, LAKE_EVAP_BASIC), ParamList());
+  EXPECT_EQ(ParamsOf(CmvLakeEvaporation::GetParticipatingParamList, LAKE_EVAP_BASIC), ParamList());
 }
 
 TEST_F(AbstractionDeathTest, CurveNumberOutsideItsRangeStopsNamingTheClass) {

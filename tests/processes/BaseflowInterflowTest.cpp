@@ -12,22 +12,12 @@
 #include "processes/Interflow.h"
 #include "properties/SoilClass.h"
 #include "support/ProcessHarness.h"
+#include "support/ProcessLists.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
-using Params = std::vector<std::pair<std::string, class_type>>;
-
-template <class Variant>
-Params ParamsOf(void (*list)(Variant, std::string *, class_type *, int &), Variant type) {
-  std::string names[100];
-  class_type owners[100];
-  int nP = 0;
-  list(type, names, owners, nP);
-  Params out;
-  for (int i = 0; i < nP; i++) { out.emplace_back(names[i], owners[i]); }
-  return out;
-}
+using Params = ParamList;
 
 soil_struct BaseflowSoil() {
   soil_struct P;
@@ -189,26 +179,12 @@ TEST(BaseflowLists, StoresAndParametersPerVariant) {
   for (const Case &c : cases) {
     SCOPED_TRACE(CmvBaseflow::Keywords.Name(c.type));
     EXPECT_EQ(ParamsOf(CmvBaseflow::GetParticipatingParamList, c.type), c.params);
-    sv_type types[MAX_STATE_VARS];
-    int layers[MAX_STATE_VARS];
-    int nSV = 0;
-    CmvBaseflow::GetParticipatingStateVarList(c.type, types, layers, nSV);
-    ASSERT_EQ(nSV, 1);
-    EXPECT_EQ(types[0], SURFACE_WATER);
-    EXPECT_EQ(layers[0], -1);
+    EXPECT_EQ(StoresOf(CmvBaseflow::GetParticipatingStateVarList, c.type), StoreList({{SURFACE_WATER, -1}}));
   }
   EXPECT_EQ(ParamsOf(CmvInterflow::GetParticipatingParamList, INTERFLOW_PRMS),
-            Params({{"MAX_INTERFLOW_RATE", CLASS_SOIL},
-                    {"POROSITY", CLASS_SOIL},
-                    {"FIELD_CAPACITY", CLASS_SOIL},
-                    {"SAT_WILT", CLASS_SOIL}}));
-  sv_type types[MAX_STATE_VARS];
-  int layers[MAX_STATE_VARS];
-  int nSV = 0;
-  CmvInterflow::GetParticipatingStateVarList(INTERFLOW_PRMS, types, layers, nSV);
-  ASSERT_EQ(nSV, 2);
-  EXPECT_EQ(std::make_pair(types[0], layers[0]), std::make_pair(SOIL, 0));
-  EXPECT_EQ(std::make_pair(types[1], layers[1]), std::make_pair(SURFACE_WATER, -1));
+            Owned(CLASS_SOIL, {"MAX_INTERFLOW_RATE", "POROSITY", "FIELD_CAPACITY", "SAT_WILT"}));
+  EXPECT_EQ(StoresOf(CmvInterflow::GetParticipatingStateVarList, INTERFLOW_PRMS),
+            StoreList({{SOIL, 0}, {SURFACE_WATER, -1}}));
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "processes/Flush.h"
 #include "processes/Precipitation.h"
 #include "support/ProcessHarness.h"
+#include "support/ProcessLists.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -200,17 +201,10 @@ TEST(ConvolutionTest, InstancesOwnTheirStores) {
   ScopedOutputDir dir;
   ProcessHarness h;
   h.Builder().LandUse("GR4J_X4", 1.5);
-  sv_type types[MAX_STATE_VARS];
-  int layers[MAX_STATE_VARS];
-  int nSV = 0;
-  CmvConvolution::GetParticipatingStateVarList(CONVOL_GR4J_1, types, layers, nSV);
-  ASSERT_EQ(nSV, 21);
-  for (int i = 0; i < 20; i++) {
-    EXPECT_EQ(types[i], CONV_STOR);
-    EXPECT_EQ(layers[i], i);
-  }
-  EXPECT_EQ(types[20], CONVOLUTION);
-  EXPECT_EQ(layers[20], 0);
+  StoreList first;
+  for (int i = 0; i < 20; i++) { first.emplace_back(CONV_STOR, i); }
+  first.emplace_back(CONVOLUTION, 0);
+  EXPECT_EQ(StoresOf(CmvConvolution::GetParticipatingStateVarList, CONVOL_GR4J_1), first);
 
   for (int n = 0; n < 2; n++) {
     h.Process(CmvConvolution::GetParticipatingStateVarList, CONVOL_GR4J_1,
@@ -238,13 +232,12 @@ TEST(ConvolutionTest, InstancesOwnTheirStores) {
   EXPECT_NEAR(h.Get(HRU_STANDARD, CONVOLUTION, 1), 0.0, 1e-12);
   EXPECT_EQ(h.Get(HRU_STANDARD, CONVOLUTION, 0), 0.0);
 
-  std::string names[100];
-  class_type owners[100];
-  int nP = 0;
-  second->GetParticipatingParamList(names, owners, nP);
-  ASSERT_EQ(nP, 1);
-  EXPECT_EQ(names[0], "GR4J_X4");
-  EXPECT_EQ(owners[0], CLASS_LANDUSE);
+  EXPECT_EQ(ParamsOf(CmvConvolution::GetParticipatingParamList, CONVOL_GR4J_2),
+            ParamList({{"GR4J_X4", CLASS_LANDUSE}}));
+  StoreList third;  // listed before the third is built
+  for (int i = 40; i < 60; i++) { third.emplace_back(CONV_STOR, i); }
+  third.emplace_back(CONVOLUTION, 2);
+  EXPECT_EQ(StoresOf(CmvConvolution::GetParticipatingStateVarList, CONVOL_GR4J_2), third);
 }
 
 TEST(ConvolutionDeathTest, ConstructorRefusesAMissingReceiverOrStores) {

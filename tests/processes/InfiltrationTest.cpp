@@ -14,6 +14,7 @@
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
 #include "support/ProcessHarness.h"
+#include "support/ProcessLists.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -333,7 +334,7 @@ TEST(InfiltrationUBC, DividesAmongTheFourLayers) {
 // lists and stops
 
 TEST(InfiltrationLists, StoresAndParametersPerVariant) {
-  using Params = std::vector<std::pair<std::string, class_type>>;
+  using Params = ParamList;
   struct Case {
     infil_type type;
     std::vector<std::pair<sv_type, int>> stores;
@@ -375,20 +376,8 @@ TEST(InfiltrationLists, StoresAndParametersPerVariant) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(CmvInfiltration::Keywords.Name(c.type));
-    sv_type types[MAX_STATE_VARS];
-    int layers[MAX_STATE_VARS];
-    int nSV = 0;
-    CmvInfiltration::GetParticipatingStateVarList(c.type, types, layers, nSV);
-    std::vector<std::pair<sv_type, int>> stores;
-    for (int i = 0; i < nSV; i++) { stores.emplace_back(types[i], layers[i]); }
-    EXPECT_EQ(stores, c.stores);
-    std::string names[100];
-    class_type owners[100];
-    int nP = 0;
-    CmvInfiltration::GetParticipatingParamList(c.type, names, owners, nP);
-    Params params;
-    for (int i = 0; i < nP; i++) { params.emplace_back(names[i], owners[i]); }
-    EXPECT_EQ(params, c.params);
+    EXPECT_EQ(StoresOf(CmvInfiltration::GetParticipatingStateVarList, c.type), c.stores);
+    EXPECT_EQ(ParamsOf(CmvInfiltration::GetParticipatingParamList, c.type), c.params);
   }
 }
 

@@ -12,22 +12,12 @@
 #include "processes/Percolation.h"
 #include "properties/SoilClass.h"
 #include "support/ProcessHarness.h"
+#include "support/ProcessLists.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
-using Params = std::vector<std::pair<std::string, class_type>>;
-
-template <class Variant>
-Params ParamsOf(void (*list)(Variant, std::string *, class_type *, int &), Variant type) {
-  std::string names[100];
-  class_type owners[100];
-  int nP = 0;
-  list(type, names, owners, nP);
-  Params out;
-  for (int i = 0; i < nP; i++) { out.emplace_back(names[i], owners[i]); }
-  return out;
-}
+using Params = ParamList;
 
 // GR4J by hand (Perrin et al. 2003): percolation of the production store
 // X1 = 300 mm, and the exchange of X2 = 1 mm/d at R/X3 = 0.5.
@@ -212,11 +202,7 @@ TEST(PercolationLists, ParametersPerVariant) {
     perc_type type;
     Params params;
   };
-  auto soil = [](std::initializer_list<const char *> names) {
-    Params p;
-    for (const char *n : names) { p.emplace_back(n, CLASS_SOIL); }
-    return p;
-  };
+  auto soil = [](const std::vector<std::string> &names) { return Owned(CLASS_SOIL, names); };
   const Case cases[] = {
       {PERC_CONSTANT, soil({"MAX_PERC_RATE"})},
       {PERC_GAWSER, soil({"MAX_PERC_RATE", "FIELD_CAPACITY", "POROSITY"})},
@@ -234,13 +220,10 @@ TEST(PercolationLists, ParametersPerVariant) {
   for (const Case &c : cases) {
     SCOPED_TRACE(CmvPercolation::Keywords.Name(c.type));
     EXPECT_EQ(ParamsOf(CmvPercolation::GetParticipatingParamList, c.type), c.params);
-    sv_type types[MAX_STATE_VARS];
-    int layers[MAX_STATE_VARS];
-    int nSV = 7;
-    CmvPercolation::GetParticipatingStateVarList(c.type, types, layers, nSV);
-    EXPECT_EQ(nSV, 0);
+    EXPECT_EQ(StoresOf(CmvPercolation::GetParticipatingStateVarList, c.type), StoreList());
   }
   EXPECT_EQ(ParamsOf(CmvCapillaryRise::GetParticipatingParamList, RISE_HBV), soil({"MAX_CAP_RISE_RATE"}));
+  EXPECT_EQ(StoresOf(CmvCapillaryRise::GetParticipatingStateVarList, RISE_HBV), StoreList());
 }
 
 // ---------------------------------------------------------------------------

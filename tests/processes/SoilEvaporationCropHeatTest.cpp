@@ -13,12 +13,12 @@
 #include "processes/SoilEvaporation.h"
 #include "properties/SoilClass.h"
 #include "support/ProcessHarness.h"
+#include "support/ProcessLists.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
-using Params = std::vector<std::pair<std::string, class_type>>;
-using StoreList = std::vector<std::pair<sv_type, int>>;
+using Params = ParamList;
 
 constexpr double PET_C = 4.0;  // mm/d: PET 5 at PET_CORRECTION 0.8
 
@@ -213,27 +213,12 @@ TEST(SoilEvaporationLists, StoresAndParametersPerVariant) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(CmvSoilEvap::Keywords.Name(c.type));
-    sv_type types[MAX_STATE_VARS];
-    int layers[MAX_STATE_VARS];
-    int nSV = 0;
-    CmvSoilEvap::GetParticipatingStateVarList(c.type, types, layers, nSV);
-    StoreList stores;
-    for (int i = 0; i < nSV; i++) { stores.emplace_back(types[i], layers[i]); }
-    EXPECT_EQ(stores, c.stores);
-    std::string names[100];
-    class_type owners[100];
-    int nP = 0;
-    CmvSoilEvap::GetParticipatingParamList(c.type, names, owners, nP);
-    Params params;
-    for (int i = 0; i < nP; i++) { params.emplace_back(names[i], owners[i]); }
-    EXPECT_EQ(params, c.params);
+    EXPECT_EQ(StoresOf(CmvSoilEvap::GetParticipatingStateVarList, c.type), c.stores);
+    EXPECT_EQ(ParamsOf(CmvSoilEvap::GetParticipatingParamList, c.type), c.params);
   }
-  sv_type types[MAX_STATE_VARS];
-  int layers[MAX_STATE_VARS];
-  int nSV = 0;
-  CmvCropHeatUnitEvolve::GetParticipatingStateVarList(CHU_ONTARIO, types, layers, nSV);
-  ASSERT_EQ(nSV, 1);
-  EXPECT_EQ(std::make_pair(types[0], layers[0]), std::make_pair(CROP_HEAT_UNITS, -1));
+  EXPECT_EQ(StoresOf(CmvCropHeatUnitEvolve::GetParticipatingStateVarList, CHU_ONTARIO),
+            StoreList({{CROP_HEAT_UNITS, -1}}));
+  EXPECT_EQ(ParamsOf(CmvCropHeatUnitEvolve::GetParticipatingParamList, CHU_ONTARIO), ParamList());
 }
 
 using SoilEvaporationDeathTest = ::testing::Test;
