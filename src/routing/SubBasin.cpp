@@ -167,14 +167,16 @@ double CSubBasin::GetSpecifiedInflow(double t) const {
   return _pInflowHydro != nullptr ? _pInflowHydro->GetValue(t) : 0.0;
 }
 
-double CSubBasin::GetIntegratedOutflow(double tstep) const {
-  if (_pReservoir != nullptr) { return _pReservoir->GetIntegratedOutflow(tstep); }
+double CSubBasin::ReachOutflowVolume(double tstep) const {
   return 0.5 * (_aQout.back() + _QoutLast) * SEC_PER_DAY * tstep;
 }
 
+double CSubBasin::GetIntegratedOutflow(double tstep) const {
+  return _pReservoir != nullptr ? _pReservoir->GetIntegratedOutflow(tstep) : ReachOutflowVolume(tstep);
+}
+
 double CSubBasin::GetIntegratedReservoirInflow(double tstep) const {
-  if (_pReservoir == nullptr) { return 0.0; }
-  return 0.5 * (_aQout.back() + _QoutLast) * SEC_PER_DAY * tstep;
+  return _pReservoir != nullptr ? ReachOutflowVolume(tstep) : 0.0;
 }
 
 double CSubBasin::GetIntegratedSpecInflow(double t, double tstep) const {

@@ -157,5 +157,6 @@ class CSubBasin {
   std::vector<const CHydroUnit *> _aHRUs;  // borrowed: the model owns the HRUs
 
   double LateralOutflow() const;      // m3/s leaving the unit hydrograph this step
+  double ReachOutflowVolume(double tstep) const;  // m3 out of the reach over the last step
   void CheckRoutingParameters(const optStruct &Options) const;
 };

@@ -31,13 +31,17 @@ int HistoryLength(double n, const std::string &who) {
   return static_cast<int>(n);
 }
 
-// A history of n entries, each the value; keeps the given one when it has
-// that length, else warns (when it held values) and fills a new one.
-void PrepareHistory(std::vector<double> &hist, int n, double value, const char *warning, bool noisy) {
-  if (static_cast<int>(hist.size()) == n) { return; }
-  if (!hist.empty()) { WriteWarning(warning, noisy); }
+// A history of n entries, each the value, and its n weights, all 0. A given
+// history of that length is kept; one of another length is replaced, with
+// the warning when it held values.
+void PrepareHistory(std::vector<double> &hist, std::vector<double> &weights, int n, double value,
+                    const char *warning, bool noisy) {
   try {
-    hist.assign(static_cast<size_t>(n), value);
+    if (static_cast<int>(hist.size()) != n) {
+      if (!hist.empty()) { WriteWarning(warning, noisy); }
+      hist.assign(static_cast<size_t>(n), value);
+    }
+    weights.assign(static_cast<size_t>(n), 0.0);
   } catch (const std::bad_alloc &) { ExitGracefully("CSubBasin::Initialize", EXIT_NO_MEMORY); }
 }
 
@@ -205,13 +209,10 @@ void CSubBasin::GenerateCatchmentHydrograph(double Qlat_avg, const optStruct &Op
   steps += std::ceil(_t_lag / dt);
   const int nL = HistoryLength(steps, who);
 
-  PrepareHistory(_aQlatHist, nL, Qlat_avg,
+  PrepareHistory(_aQlatHist, _aUnitHydro, nL, Qlat_avg,
                  "CSubBasin::GenerateCatchmentHydrograph: size of lateral inflow history array differs between "
                  "initial conditions file and calculated size. Initial conditions will be overwritten",
                  Options.noisy_mode);
-  try {
-    _aUnitHydro.assign(static_cast<size_t>(nL), 0.0);
-  } catch (const std::bad_alloc &) { ExitGracefully("CSubBasin::Initialize", EXIT_NO_MEMORY); }
 
   // End of step n after the lag: t_n + dt.
   auto end_of = [&](int n) { return (n + 1) * dt - _t_lag; };
@@ -259,13 +260,10 @@ void CSubBasin::GenerateRoutingHydrograph(double Qin_avg, const optStruct &Optio
   }
   const int nI = HistoryLength(steps, who);
 
-  PrepareHistory(_aQinHist, nI, Qin_avg,
+  PrepareHistory(_aQinHist, _aRouteHydro, nI, Qin_avg,
                  "CSubBasin::GenerateCatchmentHydrograph: size of inflow history array differs between initial "
                  "conditions file and calculated size. Initial conditions will be overwritten",
                  Options.noisy_mode);
-  try {
-    _aRouteHydro.assign(static_cast<size_t>(nI), 0.0);
-  } catch (const std::bad_alloc &) { ExitGracefully("CSubBasin::Initialize", EXIT_NO_MEMORY); }
 
   if (Options.routing == ROUTE_PLUG_FLOW) {
     for (int i = 0; i + 1 < nI; i++) {
