@@ -41,7 +41,7 @@ struct ReservoirBlock {
 class BlockReader {
  public:
   BlockReader(CParser *p, const std::string &name, const optStruct &Options)
-      : _p(p), _name(name), _noisy(Options.noisy_mode) {}
+      : _p(p), _context(*p), _name(name), _noisy(Options.noisy_mode) {}
 
   // The next line; false at the end of the file.
   bool Next() {
@@ -56,15 +56,13 @@ class BlockReader {
   // The next line, which the command needs.
   void Require(const std::string &command) {
     if (!Next()) {
-      ExitGracefully("CReservoir::Parse: " + _p->GetFilename() + " ends inside the " + command +
-                         " command of reservoir " + _name,
-                     EXIT_BAD_INPUT);
+      _context.SetAtEndOfFile();
+      Fail("the file ends inside " + command);
     }
   }
+  // The message names the reservoir; the error exit adds the file and line.
   [[noreturn]] void Fail(const std::string &text) const {
-    ExitGracefully("CReservoir::Parse: " + text + " at line " + std::to_string(_p->GetLineNumber()) + " of " +
-                       _p->GetFilename() + " (reservoir " + _name + ")",
-                   EXIT_BAD_INPUT);
+    ExitGracefully("CReservoir::Parse: reservoir " + _name + ": " + text, EXIT_BAD_INPUT);
     std::abort();  // not reached: the error exit ends the process
   }
   void NeedWords(int n, const std::string &what) const {
@@ -86,6 +84,7 @@ class BlockReader {
 
  private:
   CParser *_p;  // borrowed
+  ScopedReaderContext _context;  // every message of the block, the reservoir's own too, names the line
   std::string _name;
   bool _noisy;
 };
@@ -200,10 +199,8 @@ void ReadVaryingStageRelations(BlockReader &r, ReservoirBlock &b) {
     do {
       r.Require(command);
     } while (r.Len > 0 && r.s[0][0] == '#');
-    if (r.Len < M + 3) {
-      ExitGracefully("CReservoir::Parse: improper number of columns in :VaryingStageRelations command",
+    ExitGracefullyIf(r.Len < M + 3, "CReservoir::Parse: improper number of columns in :VaryingStageRelations command",
                      EXIT_BAD_INPUT);
-    }
     b.stages[i] = s_to_d(r.s[0]);
     b.volumes[i] = s_to_d(r.s[1]);
     b.areas[i] = s_to_d(r.s[2]);
@@ -216,15 +213,15 @@ void ReadVaryingStageRelations(BlockReader &r, ReservoirBlock &b) {
 // A table reservoir takes its stages from the outflow table; the volume and
 // area tables must share them, or the rows would pair values of other stages.
 CReservoir *BuildTableReservoir(const ReservoirBlock &b, const std::string &name) {
-  const std::string who = "CReservoir::Parse: reservoir " + name;
-  ExitGracefullyIf(b.Q.stages.empty(), who + " has tables but no outflow table (LOOKUP_TABLE or :StageRelations)",
+  const std::string who = "CReservoir::Parse: reservoir " + name + ": ";
+  ExitGracefullyIf(b.Q.stages.empty(), who + "it has tables but no outflow table (LOOKUP_TABLE or :StageRelations)",
                    EXIT_BAD_INPUT);
   const StageTable *tables[2] = {&b.V, &b.A};
   const char *names[2] = {"volume", "area"};
   for (int k = 0; k < 2; k++) {
-    ExitGracefullyIf(tables[k]->stages.empty(), who + " has no " + names[k] + " table", EXIT_BAD_INPUT);
+    ExitGracefullyIf(tables[k]->stages.empty(), who + "it has no " + names[k] + " table", EXIT_BAD_INPUT);
     ExitGracefullyIf(tables[k]->stages != b.Q.stages,
-                     who + ": its " + names[k] + " table must have the stages of its outflow table",
+                     who + "its " + names[k] + " table must have the stages of its outflow table",
                      EXIT_BAD_INPUT);
   }
   return new CReservoir(name, b.SBID, b.type, b.Q.stages.data(), b.Q.values.data(), b.A.values.data(),

@@ -110,56 +110,54 @@ TEST_F(ReservoirParseTest, MalformedBlocksStopNamingTheLine) {
     std::string message;
     const char *label;
   };
-  const std::string at = " of test.jdh (reservoir Lake)";
+  auto at = [](int line) { return " (file test.jdh, line " + std::to_string(line) + ")"; };
+  const std::string head = "CReservoir::Parse: reservoir Lake: ";
   const Case cases[] = {
       {":OutflowStageRelation LINEAR\n 15\n:EndReservoir\n:SubBasins\n",
-       "CReservoir::Parse: the closing line of :OutflowStageRelation is missing (found :EndReservoir) at line 4" + at,
+       head + "the closing line of :OutflowStageRelation is missing (found :EndReservoir)" + at(4),
        "a relation without its closing line before the block's end"},
       {":VolumeStageRelation POWER_LAW\n 3 2\n:SubBasinID 3\n:EndReservoir\n",
-       "CReservoir::Parse: the closing line of :VolumeStageRelation is missing (found :SubBasinID) at line 4" + at,
+       head + "the closing line of :VolumeStageRelation is missing (found :SubBasinID)" + at(4),
        "a relation without its closing line before another command"},
       {":StageRelations\n 1\n 0 1 2 3\n:OutflowStageRelation LINEAR\n 2\n:End\n:EndReservoir\n",
-       "CReservoir::Parse: the closing line of :StageRelations is missing (found :OutflowStageRelation) at line 5" +
-           at,
+       head + "the closing line of :StageRelations is missing (found :OutflowStageRelation)" + at(5),
        "a table without its closing line"},
-      {":SubBasinID\n:EndReservoir\n", "CReservoir::Parse: :SubBasinID needs the sub-basin ID at line 2" + at,
+      {":SubBasinID\n:EndReservoir\n", head + ":SubBasinID needs the sub-basin ID" + at(2),
        ":SubBasinID without its ID"},
-      {":HRUID\n", "CReservoir::Parse: :HRUID needs the HRU ID at line 2" + at, ":HRUID without its ID"},
-      {":Type\n", "CReservoir::Parse: :Type needs RESROUTE_STANDARD or RESROUTE_NONE at line 2" + at,
+      {":HRUID\n", head + ":HRUID needs the HRU ID" + at(2), ":HRUID without its ID"},
+      {":Type\n", head + ":Type needs RESROUTE_STANDARD or RESROUTE_NONE" + at(2),
        ":Type without its word"},
       {":AreaStageRelation\n 5\n:End\n",
-       "CReservoir::Parse: :AreaStageRelation needs its form (POWER_LAW, LINEAR or LOOKUP_TABLE) at line 2" + at,
+       head + ":AreaStageRelation needs its form (POWER_LAW, LINEAR or LOOKUP_TABLE)" + at(2),
        "a relation without its form"},
       {":OutflowStageRelation LINEAR\n,\n:End\n",
-       "CReservoir::Parse: :OutflowStageRelation LINEAR needs its coefficient at line 3" + at,
+       head + ":OutflowStageRelation LINEAR needs its coefficient" + at(3),
        "a linear relation without its coefficient"},
       {":VolumeStageRelation LOOKUP_TABLE\n 2\n 0 0\n 4\n:End\n",
-       "CReservoir::Parse: :VolumeStageRelation LOOKUP_TABLE row needs a stage and a value at line 5" + at,
+       head + ":VolumeStageRelation LOOKUP_TABLE row needs a stage and a value" + at(5),
        "a short lookup row"},
       {":StageRelations\n 2\n 0 0 0 1\n 1 1 1\n:End\n",
-       "CReservoir::Parse: :StageRelations row needs stage, outflow, volume and area at line 5" + at,
+       head + ":StageRelations row needs stage, outflow, volume and area" + at(5),
        "a short stage-relations row"},
       {":VaryingStageRelations\n 1\n , \n 0 0 10 0\n:End\n",
-       "CReservoir::Parse: :VaryingStageRelations needs a line of the days from which each outflow column applies "
-       "at line 4" + at,
+       head + ":VaryingStageRelations needs a line of the days from which each outflow column applies" + at(4),
        "a day line without days"},
       {":VaryingStageRelations\n 2\n 1 200\n 0 0 10 0 0\n 4 40 10 8\n:End\n",
-       "CReservoir::Parse: improper number of columns in :VaryingStageRelations command",
+       "CReservoir::Parse: improper number of columns in :VaryingStageRelations command" + at(6),
        "a varying row one outflow short"},
-      {":StageRelations\n 3\n 0 0 0 1\n", "CReservoir::Parse: test.jdh ends inside the :StageRelations command of "
-                                          "reservoir Lake",
+      {":StageRelations\n 3\n 0 0 0 1\n", head + "the file ends inside :StageRelations (file test.jdh, end of file)",
        "the file ends inside a table"},
       {":OutflowStageRelation LOOKUP_TABLE\n 2\n 0 0\n 4 8\n:End\n:EndReservoir\n",
-       "CReservoir::Parse: reservoir Lake has no volume table", "an outflow table without volumes"},
+       head + "it has no volume table" + at(7), "an outflow table without volumes"},
       {":VolumeStageRelation LOOKUP_TABLE\n 2\n 0 0\n 4 8\n:End\n:EndReservoir\n",
-       "CReservoir::Parse: reservoir Lake has tables but no outflow table (LOOKUP_TABLE or :StageRelations)",
+       head + "it has tables but no outflow table (LOOKUP_TABLE or :StageRelations)" + at(7),
        "a volume table alone"},
       {":OutflowStageRelation LOOKUP_TABLE\n 2\n 0 0\n 4 8\n:End\n:VolumeStageRelation LOOKUP_TABLE\n 2\n 0 0\n 5 "
        "40\n:End\n:AreaStageRelation LOOKUP_TABLE\n 2\n 0 5\n 4 5\n:End\n:EndReservoir\n",
-       "CReservoir::Parse: reservoir Lake: its volume table must have the stages of its outflow table",
+       head + "its volume table must have the stages of its outflow table" + at(17),
        "tables at other stages"},
       {":StageRelations\n 1\n 0 0 0 1\n:End\n:EndReservoir\n",
-       "CReservoir::constructor: must have more than 1 data point in stage relations", "a table of one row"},
+       "CReservoir::constructor: must have more than 1 data point in stage relations" + at(6), "a table of one row"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);
