@@ -95,8 +95,8 @@ void CSubBasin::ResetReferenceFlow(double Qreference) {
   }
 }
 
-// What the Part's own checks let through and would hang, divide by zero or
-// read past an array.
+// Values that would make the routing hang (a local step that never
+// advances), divide by zero or size a history no array can hold.
 void CSubBasin::CheckRoutingParameters(const optStruct &Options) const {
   const std::string who = "CSubBasin::Initialize: basin " + std::to_string(_ID);
   if (Options.routing != ROUTE_NONE) {
