@@ -59,6 +59,9 @@ class CSubBasin {
   void ResetReferenceFlow(double Qreference);
   void GenerateCatchmentHydrograph(double Qlat_avg, const optStruct &Options);
   void GenerateRoutingHydrograph(double Qin_avg, const optStruct &Options);
+  // The inflow at the start of the first step (m3/s): what the sub-basins
+  // upstream release then, which the newest history entry holds.
+  void SetStartingInflow(double Qin);
 
   // ---- per step, in the solver's order -------------------------------------
   void UpdateFlowRules(const time_struct &tt, const optStruct &Options);

@@ -59,6 +59,10 @@ void CSubBasin::UpdateFlowRules(const time_struct &tt, const optStruct &Options)
 
 void CSubBasin::SetInflow(double Qin) { Push(_aQinHist, Qin); }
 
+void CSubBasin::SetStartingInflow(double Qin) {
+  if (!_aQinHist.empty()) { _aQinHist[0] = Qin; }
+}
+
 void CSubBasin::SetLateralInflow(double Qlat) { Push(_aQlatHist, Qlat); }
 
 double CSubBasin::LateralOutflow() const { return Convolve(_aUnitHydro, _aQlatHist, 0); }

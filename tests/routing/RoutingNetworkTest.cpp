@@ -173,6 +173,43 @@ TEST_F(RoutingNetworkTest, InflowHydrographIsAlignedBeforeItSeedsTheFlows) {
   EXPECT_DOUBLE_EQ(pB->GetReferenceFlow(), 100.0);
 }
 
+// Water stored in the HRUs, channels, catchments and reservoirs (mm over the watershed).
+double StoredWater(const CModel &m) {
+  double s = 0.0;
+  for (int i = 0; i < m.GetNumStateVars(); i++) {
+    if (CStateVariable::IsWaterStorage(m.GetStateVarType(i))) { s += m.GetAvgStateVar(i); }
+  }
+  return s + m.GetTotalChannelStorage() + m.GetTotalRivuletStorage();
+}
+
+// An upstream reservoir starts far from the mean flow estimated from the
+// runoff: the sub-basin below starts from what it releases, so the first
+// step counts the same water leaving one and entering the other.
+TEST_F(RoutingNetworkTest, FirstStepStartsFromTheOutflowUpstream) {
+  ModelBuilder b;
+  b.Duration(5.0);
+  b.SubBasin([](CModel &m) {
+    CSubBasin *pB = new CSubBasin(1, "Dam", &m, 2, nullptr, PARAM_AUTO, PARAM_AUTO, true);
+    pB->AddReservoir(new CReservoir("Lake", 1, RESROUTE_STANDARD, 5.0e5, 1.0, 8.0, 1.0, 2.0e5, 0.0));
+    pB->SetReservoirStage(0.25);
+    pB->SetReservoirStage(0.25);  // 2 m3/s out, before and after
+    return pB;
+  });
+  b.SubBasin(2, -1);
+  b.HRU(1, 1, 50.0).State(SOIL, 0, 100.0).HRU(2, 2, 10.0).Gauge("G").Process(SoilToSurface);
+  CModel *m = b.Build();
+  CGlobalParams::SetGlobalProperty("AVG_ANNUAL_RUNOFF", 3652.5);  // 10 mm/d: 5.8 m3/s from the dam's basin
+  m->Initialize(Options);
+  EXPECT_DOUBLE_EQ(m->GetSubBasin(1)->GetInflowHistory()[0], 2.0);
+  time_struct tt;
+  for (int n = 0; n < 5; n++) {
+    JulianConvert(n, Options.julian_start_day, Options.julian_start_year, tt);
+    MassEnergyBalance(m, Options, tt);
+    m->IncrementCumOutflow(Options);
+    EXPECT_NEAR(StoredWater(*m) + m->GetCumulativeOutflow(), m->GetInitialWaterStorage(), 1e-3) << "step " << n;
+  }
+}
+
 // The watershed's balance: what the HRUs hold and the channels and reservoirs
 // store, plus what left through the outlets and the reservoirs' evaporation
 // and extraction, is what was there at the start.
@@ -210,13 +247,7 @@ TEST_F(RoutingNetworkTest, WatershedBalanceClosesWithReservoirLosses) {
     pHRU->UpdateForcingFunctions(F);
     pLake->SetHRU(pHRU);
 
-    auto stored = [&] {  // mm over the watershed
-      double s = 0.0;
-      for (int i = 0; i < m->GetNumStateVars(); i++) {
-        if (CStateVariable::IsWaterStorage(m->GetStateVarType(i))) { s += m->GetAvgStateVar(i); }
-      }
-      return s + m->GetTotalChannelStorage() + m->GetTotalRivuletStorage();
-    };
+    auto stored = [&] { return StoredWater(*m); };
     ASSERT_NEAR(stored(), m->GetInitialWaterStorage(), 1e-9);
     double losses = 0.0;
     time_struct tt;
