@@ -181,7 +181,7 @@ CModel *BuildRatesModel() {
     pM->AddStateVariables(&sv, &layer, 1);
   }
   AddStores(pM, CmvConvolution::GetParticipatingStateVarList, CONVOL_GR4J_1);
-  pM->AddSubBasin(new CSubBasin(1, "SB1", pM, -1));
+  pM->AddSubBasin(new CSubBasin(1, "SB1", pM, -1, nullptr, PARAM_AUTO, PARAM_AUTO, true));
 
   std::mt19937 gen(8);
   auto uniform = [&gen](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen); };
@@ -309,7 +309,7 @@ CModel *BuildGR4JModel(GR4JIndices &ix) {
   pM->AddProcess(new CmvFlush(ix.iS3, ix.iSW));
   precip->Initialize();
 
-  pM->AddSubBasin(new CSubBasin(1, "SB1", pM, -1));
+  pM->AddSubBasin(new CSubBasin(1, "SB1", pM, -1, nullptr, PARAM_AUTO, PARAM_AUTO, true));
   for (int k = 0; k < N_HRUS; k++) {
     CHydroUnit *pHRU = new CHydroUnit(pM, k + 1, k, 1.0, 0, 300.0, 45.0, -80.0, 0.0, 0.0, HRU_STANDARD, pProfile,
                                       pVeg, nullptr, pTerrain, pLU);

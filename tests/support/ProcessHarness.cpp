@@ -117,8 +117,10 @@ void ProcessHarness::Step(int nSteps) {
     PrepareStep(_step);
     MassEnergyBalance(_pModel, Options, _tt);
     for (int p = 0; p < _pModel->GetNumSubBasins(); p++) {
-      const double out =
-          _pModel->GetSubBasin(p)->GetLateralInflowRate() * Options.timestep * SEC_PER_DAY * MM_KM2_PER_M3;
+      // The newest lateral inflow: the surface water the HRUs gave the sub-basin in this step.
+      const CSubBasin *pBasin = _pModel->GetSubBasin(p);
+      const double Qlat = pBasin->GetLatHistorySize() > 0 ? pBasin->GetLateralHistory()[0] : 0.0;  // m3/s
+      const double out = Qlat * Options.timestep * SEC_PER_DAY * MM_KM2_PER_M3;
       _left += out;
       _moved += std::fabs(out);
     }
