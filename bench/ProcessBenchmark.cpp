@@ -437,6 +437,7 @@ void TimeGR4J() {
   Options.sol_method = ORDERED_SERIES;
   Options.timestep = 1.0;
   Options.duration = N_DAYS;
+  Options.routing = ROUTE_NONE;  // the HRUs are timed, not the channel
   GR4JIndices ix{};
   CModel *pM = BuildGR4JModel(ix);
 
