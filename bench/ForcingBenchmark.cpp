@@ -14,7 +14,9 @@
 // round differently). "--dump DIR" writes the records themselves, one file
 // per set, to compare two builds field by field.
 //
-// Usage: jendo_bench_forcing [--dump DIR] [repetitions]   (default 5; 0 checks only)
+// Usage: jendo_bench_forcing [--dump DIR] [--only SET] [repetitions]
+//   repetitions: default 5, 0 checks only; --only times the set whose name begins so,
+//   without the check (for a profiler).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -544,22 +546,29 @@ const int kTimedHRUs[] = {1000, 200};
 
 int main(int argc, char **argv) {
   const char *dump_dir = nullptr;
+  const char *only = nullptr;  // a timed set, without the check (for a profiler)
   int repetitions = 5;
   for (int i = 1; i < argc; i++) {
     if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
       dump_dir = argv[++i];
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      only = argv[++i];
     } else {
       repetitions = std::atoi(argv[i]);
     }
   }
   g_suppress_warnings = true;  // the checked sets meet negative-PET warnings; no errors file in the tree
-  std::printf("Forcing records of %zu method sets, 48 HRUs of varied geometry, 10 gauges:\n",
-              sizeof(kCheckedSets) / sizeof(kCheckedSets[0]));
-  bool same = CheckRecords(dump_dir);
+  bool same = true;
+  if (only == nullptr) {
+    std::printf("Forcing records of %zu method sets, 48 HRUs of varied geometry, 10 gauges:\n",
+                sizeof(kCheckedSets) / sizeof(kCheckedSets[0]));
+    same = CheckRecords(dump_dir);
+  }
   if (repetitions > 0) {
     std::printf("Forcing update: %d gauges with daily series, inverse-distance weights, min of %d runs\n", N_GAUGES,
                 repetitions);
     for (size_t i = 0; i < sizeof(kTimedSets) / sizeof(kTimedSets[0]); i++) {
+      if (only != nullptr && std::strncmp(kTimedSets[i].name, only, std::strlen(only)) != 0) { continue; }
       same = Time(kTimedSets[i], kTimedHRUs[i], repetitions) && same;
     }
   }

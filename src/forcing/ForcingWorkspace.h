@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "forcing/UBCDayTemperatures.h"
 #include "foundation/Forcings.h"
 
 struct ForcingWorkspace {
@@ -17,4 +18,5 @@ struct ForcingWorkspace {
   // Per HRU: every weighted gauge gives an ET_RADIA series.
   std::vector<char> ET_radia_from_gauges;
   int num_samples = 0;  // samples of every input series: steps 0 .. num_samples - 1
+  CUBCDayTemperatures ubc_day;  // the UBC sub-daily correction's day sums
 };

@@ -160,5 +160,6 @@ void CModel::GenerateGaugeWeights(const optStruct &Options) {
       }
     }
     W.num_samples = CTimeSeries::NumInputSamples(Options.timestep, Options.duration);
+    W.ubc_day.Reserve(nHRUs, nGauges, Options.timestep);
   } catch (const std::bad_alloc &) { ExitGracefully("GenerateGaugeWeights", EXIT_NO_MEMORY); }
 }

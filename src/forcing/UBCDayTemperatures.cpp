@@ -1,0 +1,110 @@
+#include "forcing/UBCDayTemperatures.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "forcing/Gauge.h"
+#include "foundation/DateTime.h"
+#include "foundation/Forcings.h"
+#include "foundation/NumericalFunctions.h"
+#include "foundation/Options.h"
+#include "model/Model.h"
+#include "properties/GlobalParams.h"
+
+namespace {
+
+constexpr int AVE = 0, MAX = 1, MIN = 2, PRECIP_OF_DAY = 3;
+
+}  // namespace
+
+bool CUBCDayTemperatures::LapseInputs::operator==(const LapseInputs &o) const {
+  // Bit for bit: equal bits give equal corrections.
+  return method == o.method && std::memcmp(&tstep, &o.tstep, sizeof tstep) == 0 &&
+         std::memcmp(lapse, o.lapse, sizeof lapse) == 0;
+}
+
+void CUBCDayTemperatures::Reserve(int nHRUs, int nGauges, double tstep) {
+  _nGauges = nGauges;
+  _sums.assign(static_cast<size_t>(nHRUs), HRUSum());
+  const int steps_per_day = (tstep > 0.0 && tstep < 1.0) ? static_cast<int>(std::ceil(1.0 / tstep)) + 1 : 1;
+  _samples.reserve(static_cast<size_t>(steps_per_day) * nGauges * SAMPLES_PER_GAUGE);
+}
+
+double CUBCDayTemperatures::PositiveSum(const CModel &m, const optStruct &Options,
+                                        const std::vector<std::pair<int, double>> &gauges, double elev,
+                                        double ref_elev, const time_struct &tt, int k, int num_samples) {
+  const double tstep = Options.timestep;
+  const double t = tt.model_time;
+  const int first = Max(static_cast<int>(std::floor(t) / tstep), 0);
+  const int end = Min(static_cast<int>(std::floor(t + 1.0) / tstep), num_samples);
+
+  LapseInputs now;
+  now.method = Options.orocorr_temp;
+  now.tstep = tstep;
+  const global_struct &G = *CGlobalParams::GetParams();
+  static_assert(sizeof(UBC_lapse) + 2 * sizeof(double) == sizeof(now.lapse), "every lapse parameter");
+  std::memcpy(now.lapse, &G.UBC_lapse_params, sizeof(UBC_lapse));
+  now.lapse[16] = G.ADIABATIC_LAPSE;
+  now.lapse[17] = G.WET_ADIABATIC_LAPSE;
+  if (!(now == _lapse)) {
+    _lapse = now;
+    _generation++;
+  }
+
+  if (static_cast<size_t>(k) >= _sums.size()) { _sums.resize(static_cast<size_t>(k) + 1); }
+  HRUSum &s = _sums[static_cast<size_t>(k)];
+  if (s.generation == _generation && s.first == first && s.end == end && s.elev == elev && s.ref_elev == ref_elev) {
+    return s.sum;
+  }
+  if (first != _first || end != _end || !(tstep == _tstep)) { TakeGaugeSamples(m, first, end, tstep); }
+  s.generation = _generation;
+  s.first = first;
+  s.end = end;
+  s.elev = elev;
+  s.ref_elev = ref_elev;
+  s.sum = Sum(m, Options, gauges, elev, ref_elev, tt);
+  return s.sum;
+}
+
+void CUBCDayTemperatures::TakeGaugeSamples(const CModel &m, int first, int end, double tstep) {
+  _first = first;
+  _end = end;
+  _tstep = tstep;
+  _nGauges = m.GetNumGauges();
+  _samples.resize(static_cast<size_t>(Max(end - first, 0)) * _nGauges * SAMPLES_PER_GAUGE);
+  for (int i = first; i < end; i++) {
+    const double day_start = std::floor(i * tstep);
+    for (int g = 0; g < _nGauges; g++) {
+      const CGauge &gauge = *m.GetGauge(g);
+      double *s = &_samples[(static_cast<size_t>(i - first) * _nGauges + g) * SAMPLES_PER_GAUGE];
+      s[AVE] = gauge.GetForcingValue(TEMP_AVE, i);
+      s[MAX] = gauge.GetForcingValue(TEMP_DAILY_MAX, i);
+      s[MIN] = gauge.GetForcingValue(TEMP_DAILY_MIN, i);
+      s[PRECIP_OF_DAY] = gauge.GetForcingValue(PRECIP, day_start, 1.0);
+    }
+  }
+}
+
+double CUBCDayTemperatures::Sum(const CModel &m, const optStruct &Options,
+                                const std::vector<std::pair<int, double>> &gauges, double elev, double ref_elev,
+                                const time_struct &tt) const {
+  time_struct tt_step = tt;
+  tt_step.day_changed = true;
+  double sum = 0.0;
+  force_struct Fs;
+  for (int i = _first; i < _end; i++) {
+    ZeroOutForcings(Fs);
+    const double *row = &_samples[static_cast<size_t>(i - _first) * _nGauges * SAMPLES_PER_GAUGE];
+    for (const std::pair<int, double> &gw : gauges) {
+      const double *s = row + static_cast<size_t>(gw.first) * SAMPLES_PER_GAUGE;
+      Fs.precip_daily_ave += gw.second * s[PRECIP_OF_DAY];
+      Fs.temp_ave += gw.second * s[AVE];
+      Fs.temp_daily_max += gw.second * s[MAX];
+      Fs.temp_daily_min += gw.second * s[MIN];
+    }
+    tt_step.model_time = i * _tstep;
+    m.CorrectTemp(Options, Fs, elev, ref_elev, tt_step);
+    sum += Max(Fs.temp_ave, 0.0);
+  }
+  return sum;
+}

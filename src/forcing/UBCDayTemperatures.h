@@ -1,0 +1,59 @@
+// The day's positive temperature that the UBC sub-daily correction shares out
+// over the day's steps: for every step of the day the HRU's weighted gauge
+// temperatures, corrected for elevation, and their positive parts summed.
+//
+// The sum is the same at every step of a day, so it is made once per HRU and
+// day and kept while what it reads stays the same: the gauges' samples of the
+// day (taken once for all HRUs), the HRU's elevations, and the options and
+// global lapse parameters the temperature correction reads. Anything else
+// (another day, elevation, step or lapse parameter) makes it anew.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+class CModel;
+struct optStruct;
+struct time_struct;
+
+class CUBCDayTemperatures {
+ public:
+  // Room for the run's HRUs and gauges, made once with the forcing tables.
+  void Reserve(int nHRUs, int nGauges, double tstep);
+
+  // C·steps: the sum over the steps of the day holding tt of max(corrected
+  // temperature, 0) for HRU k with its gauges (position, weight); steps from
+  // num_samples on lie past the run and add nothing.
+  double PositiveSum(const CModel &m, const optStruct &Options, const std::vector<std::pair<int, double>> &gauges,
+                     double elev, double ref_elev, const time_struct &tt, int k, int num_samples);
+
+ private:
+  // What the temperature correction reads beyond the samples.
+  struct LapseInputs {
+    int method = -1;
+    double tstep = 0.0;
+    double lapse[18] = {};  // the UBC lapse parameters, the dry and the wet adiabatic lapse
+    bool operator==(const LapseInputs &o) const;
+  };
+  struct HRUSum {
+    int generation = -1;  // of the lapse inputs it was made with; -1: never made
+    int first = 0, end = 0;
+    double elev = 0.0, ref_elev = 0.0;  // m
+    double sum = 0.0;
+  };
+  // Per step of the day and gauge: TEMP_AVE, TEMP_DAILY_MAX, TEMP_DAILY_MIN
+  // and the PRECIP average of the step's day.
+  static constexpr int SAMPLES_PER_GAUGE = 4;
+
+  void TakeGaugeSamples(const CModel &m, int first, int end, double tstep);
+  double Sum(const CModel &m, const optStruct &Options, const std::vector<std::pair<int, double>> &gauges,
+             double elev, double ref_elev, const time_struct &tt) const;
+
+  int _nGauges = 0;
+  int _first = 0, _end = -1;  // the steps [first, end) whose samples are held
+  double _tstep = 0.0;
+  std::vector<double> _samples;  // [step - first][gauge][SAMPLES_PER_GAUGE]
+  LapseInputs _lapse;
+  int _generation = 0;
+  std::vector<HRUSum> _sums;  // per HRU
+};
