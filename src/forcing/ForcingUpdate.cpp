@@ -9,6 +9,7 @@
 #include "forcing/Gauge.h"
 #include "forcing/PotentialEvap.h"
 #include "forcing/Radiation.h"
+#include "forcing/SolarGeometry.h"
 #include "foundation/Constants.h"
 #include "foundation/DateTime.h"
 #include "foundation/ErrorExit.h"
@@ -81,6 +82,17 @@ void AddWeighted(double w, const force_struct &G, force_struct &F) {
   F.potential_melt += w * G.potential_melt;
 }
 
+// Step 16's short-wave radiation; may write F.ET_radia. The clear-sky
+// geometry is the HRU's group's.
+double ShortwaveRadiation(CSolarGeometry &solar, int k, const optStruct &Options, force_struct &F,
+                          const CHydroUnit &hru, const time_struct &tt) {
+  if (Options.SW_radiation != SW_RAD_DEFAULT) {
+    return CRadiation::EstimateShortwaveRadiation(Options, F, &hru, tt, F.ET_radia);
+  }
+  return CRadiation::ClearSkySolarRadiation(solar.ClearSky(k, Options, F, hru, tt),
+                                            DewPointFromHumidity(F.temp_ave, F.rel_humidity), F.ET_radia);
+}
+
 }  // namespace
 
 void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_struct &tt) {
@@ -91,7 +103,9 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
   const int n = GetStepIndex(t, Options.timestep);
   const int month = tt.month;
   const bool new_day = tt.day_changed;
-  const double day_centre = std::floor(tt.julian_day) + 0.5;
+  // The same for every HRU of a new day.
+  const double day_angle = CRadiation::DayAngle(std::floor(tt.julian_day) + 0.5, tt.year);
+  const double declination = CRadiation::SolarDeclination(day_angle);
 
   // ---- gauge pass ----------------------------------------------------------
   for (size_t g = 0; g < _aGauges.size(); g++) {
@@ -115,8 +129,8 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
 
     ZeroOutForcings(F);  // 1
     if (new_day) {        // 2
-      F.day_angle = CRadiation::DayAngle(day_centre, tt.year);
-      F.day_length = CRadiation::DayLength(pHRU->GetLatRad(), CRadiation::SolarDeclination(F.day_angle));
+      F.day_angle = day_angle;
+      F.day_length = W.solar.DayLength(kk, pHRU->GetLatRad(), declination);
     }
     double ref_elev = 0.0;  // 3
     for (const std::pair<int, double> &gw : gauges) {
@@ -150,13 +164,13 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
     F.cloud_cover = EstimateCloudCover(Options, F, kk);  // 15
 
     const double ET_before = F.ET_radia;  // 16
-    F.SW_radia = CRadiation::EstimateShortwaveRadiation(Options, F, pHRU, tt, F.ET_radia);
+    F.SW_radia = ShortwaveRadiation(W.solar, kk, Options, F, *pHRU, tt);
     // Without gauge data and without a short-wave method that gives it, the
     // extraterrestrial radiation is computed as the clear-sky method does.
     const bool SW_gives_ET = (Options.SW_radiation == SW_RAD_DEFAULT) ||
                              (Options.SW_radiation == SW_RAD_UBCWM && new_day);
     if (!SW_gives_ET && !W.ET_radia_from_gauges[k] && F.ET_radia == ET_before) {
-      F.ET_radia = CRadiation::EstimateETRadiation(Options, F, pHRU, tt);
+      F.ET_radia = W.solar.ETRadiation(kk, Options, F, *pHRU, tt);
     }
     F.SW_radia_unc = F.SW_radia;
     F.SW_radia *= CRadiation::SWCloudCoverCorrection(Options, F);

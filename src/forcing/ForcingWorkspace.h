@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "forcing/SolarGeometry.h"
 #include "forcing/UBCDayTemperatures.h"
 #include "foundation/Forcings.h"
 
@@ -19,4 +20,5 @@ struct ForcingWorkspace {
   std::vector<char> ET_radia_from_gauges;
   int num_samples = 0;  // samples of every input series: steps 0 .. num_samples - 1
   CUBCDayTemperatures ubc_day;  // the UBC sub-daily correction's day sums
+  CSolarGeometry solar;         // the sun over the HRUs' surfaces
 };

@@ -144,19 +144,40 @@ double CRadiation::CalcDiffScatteringTransmissivity(double dew_pt, double air_ma
   return std::exp(-0.0363 - 0.0084 * w + (-0.0572 - 0.0173 * w) * air_mass);
 }
 
-double CRadiation::ClearSkySolarRadiation(double julian_day, double lat, double lat_eq, double slope,
-                                          double day_angle, double day_length, double solar_noon, double dew_pt,
-                                          double &ET_rad, bool daily) {
+CRadiation::ClearSkyGeometry CRadiation::ClearSkyGeometryOf(double julian_day, double lat, double lat_eq,
+                                                            double slope, double day_angle, double day_length,
+                                                            double solar_noon, bool daily) {
   const double declin = SolarDeclination(day_angle);
   const double ecc = EccentricityCorr(day_angle);
   const double t = (julian_day - std::floor(julian_day)) - 0.5;  // d from noon at the step start
-  const double M = OpticalAirMass(lat, declin, day_length, t, daily);
+  ClearSkyGeometry g;
+  g.air_mass = OpticalAirMass(lat, declin, day_length, t, daily);
+  g.ET_slope = CalcETRadiation(lat, lat_eq, declin, ecc, slope, solar_noon, day_length, t, daily);
+  g.ET_horiz = CalcETRadiation(lat, lat_eq, declin, ecc, 0.0, 0.0, day_length, t, daily);
+  return g;
+}
+
+CRadiation::ClearSkyGeometry CRadiation::ClearSkyGeometryOf(const optStruct &Options, const force_struct &F,
+                                                            const CHydroUnit *pHRU, const time_struct &tt) {
+  return ClearSkyGeometryOf(tt.julian_day, pHRU->GetLatRad(), pHRU->GetLatEq(), pHRU->GetSlope(), F.day_angle,
+                            F.day_length, pHRU->GetSolarNoon(), Options.timestep >= 1.0);
+}
+
+double CRadiation::ClearSkySolarRadiation(const ClearSkyGeometry &geometry, double dew_pt, double &ET_rad) {
+  const double M = geometry.air_mass;
   const double tau = CalcScatteringTransmissivity(dew_pt, M) - 0.025;
   const double tau_diff = 0.5 * (1.0 - CalcDiffScatteringTransmissivity(dew_pt, M) + 0.025);
-  const double K_slope = CalcETRadiation(lat, lat_eq, declin, ecc, slope, solar_noon, day_length, t, daily);
-  const double K_horiz = CalcETRadiation(lat, lat_eq, declin, ecc, 0.0, 0.0, day_length, t, daily);
+  const double K_slope = geometry.ET_slope;
+  const double K_horiz = geometry.ET_horiz;
   ET_rad = K_slope;
   return tau * K_slope + tau_diff * K_horiz + 0.3 * tau_diff * (tau_diff + tau) * K_slope;
+}
+
+double CRadiation::ClearSkySolarRadiation(double julian_day, double lat, double lat_eq, double slope,
+                                          double day_angle, double day_length, double solar_noon, double dew_pt,
+                                          double &ET_rad, bool daily) {
+  return ClearSkySolarRadiation(
+      ClearSkyGeometryOf(julian_day, lat, lat_eq, slope, day_angle, day_length, solar_noon, daily), dew_pt, ET_rad);
 }
 
 double CRadiation::UBC_SolarRadiation(double lat, double elev, double day_angle, double day_length,
@@ -185,12 +206,9 @@ double CRadiation::EstimateShortwaveRadiation(const optStruct &Options, const fo
                                               const CHydroUnit *pHRU, const time_struct &tt, double &ET_rad) {
   switch (Options.SW_radiation) {
     case SW_RAD_DATA: return F.SW_radia;
-    case SW_RAD_DEFAULT: {
-      const double dew_pt = DewPointFromHumidity(F.temp_ave, F.rel_humidity);
-      return ClearSkySolarRadiation(tt.julian_day, pHRU->GetLatRad(), pHRU->GetLatEq(), pHRU->GetSlope(),
-                                    F.day_angle, F.day_length, pHRU->GetSolarNoon(), dew_pt, ET_rad,
-                                    Options.timestep >= 1.0);
-    }
+    case SW_RAD_DEFAULT:
+      return ClearSkySolarRadiation(ClearSkyGeometryOf(Options, F, pHRU, tt),
+                                    DewPointFromHumidity(F.temp_ave, F.rel_humidity), ET_rad);
     case SW_RAD_UBCWM: {
       if (!tt.day_changed) { return F.SW_radia_unc; }
       const global_struct &G = *CGlobalParams::GetParams();

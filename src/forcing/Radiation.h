@@ -30,6 +30,19 @@ class CRadiation {
   static double ClearSkySolarRadiation(double julian_day, double lat, double lat_eq, double slope,
                                        double day_angle, double day_length, double solar_noon, double dew_pt,
                                        double &ET_rad, bool daily);
+  // The part of the clear-sky radiation that the air's moisture does not
+  // change: it depends on the day, the time and the surface alone.
+  struct ClearSkyGeometry {
+    double air_mass;  // -
+    double ET_slope;  // MJ/m2/d, extraterrestrial radiation on the slope
+    double ET_horiz;  // MJ/m2/d, on the horizontal
+  };
+  static ClearSkyGeometry ClearSkyGeometryOf(double julian_day, double lat, double lat_eq, double slope,
+                                             double day_angle, double day_length, double solar_noon, bool daily);
+  static double ClearSkySolarRadiation(const ClearSkyGeometry &geometry, double dew_pt, double &ET_rad);
+  // The HRU's clear-sky geometry for the step, as the short-wave method reads it.
+  static ClearSkyGeometry ClearSkyGeometryOf(const optStruct &Options, const force_struct &F, const CHydroUnit *pHRU,
+                                             const time_struct &tt);
   // UBCWM daily clear-sky radiation; ET_rad receives the horizontal sum.
   static double UBC_SolarRadiation(double lat, double elev, double day_angle, double day_length, double &ET_rad);
 
