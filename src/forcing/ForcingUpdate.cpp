@@ -10,6 +10,7 @@
 #include "forcing/PotentialEvap.h"
 #include "forcing/Radiation.h"
 #include "forcing/SolarGeometry.h"
+#include "forcing/WeightedFields.h"
 #include "foundation/Constants.h"
 #include "foundation/DateTime.h"
 #include "foundation/ErrorExit.h"
@@ -55,31 +56,20 @@ void FillGaugeRecord(const CGauge &gauge, int n, double t, int month, force_stru
   F.wind_vel = gauge.GetForcingValue(WIND_VEL, n);
 }
 
-// Step 3: the weighted sums of one gauge record into the HRU's.
-void AddWeighted(double w, const force_struct &G, force_struct &F) {
-  F.precip += w * G.precip;
-  F.precip_daily_ave += w * G.precip_daily_ave;
-  F.precip_5day += w * G.precip_5day;
-  F.snow_frac += w * G.snow_frac;
-  F.temp_ave += w * G.temp_ave;
-  F.temp_daily_ave += w * G.temp_daily_ave;
-  F.temp_daily_min += w * G.temp_daily_min;
-  F.temp_daily_max += w * G.temp_daily_max;
-  F.temp_month_max += w * G.temp_month_max;
-  F.temp_month_min += w * G.temp_month_min;
-  F.temp_month_ave += w * G.temp_month_ave;
-  F.air_pres += w * G.air_pres;
-  F.rel_humidity += w * G.rel_humidity;
-  F.wind_vel += w * G.wind_vel;
-  F.cloud_cover += w * G.cloud_cover;
-  F.ET_radia += w * G.ET_radia;
-  F.LW_radia += w * G.LW_radia;
-  F.SW_radia += w * G.SW_radia;
-  F.SW_radia_net += w * G.SW_radia_net;
-  F.PET_month_ave += w * G.PET_month_ave;
-  F.PET += w * G.PET;
-  F.OW_PET += w * G.OW_PET;
-  F.potential_melt += w * G.potential_melt;
+// Step 3: the weighted sums of the fields that later steps read (the gauges'
+// values in W.gauge_weighted, row by row); gives the reference elevation.
+double AddWeighted(const ForcingWorkspace &W, const WeightedFields &fields,
+                   const std::vector<std::pair<int, double>> &gauges, const std::vector<double> &gauge_elevs,
+                   force_struct &F) {
+  double sum[WeightedFields::MAX_FIELDS] = {};
+  double ref_elev = 0.0;
+  for (const std::pair<int, double> &gw : gauges) {
+    const double *G = &W.gauge_weighted[static_cast<size_t>(gw.first) * WeightedFields::MAX_FIELDS];
+    for (int j = 0; j < fields.count; j++) { sum[j] += gw.second * G[j]; }
+    ref_elev += gw.second * gauge_elevs[static_cast<size_t>(gw.first)];
+  }
+  for (int j = 0; j < fields.count; j++) { F.*fields.field[j] = sum[j]; }
+  return ref_elev;
 }
 
 // Step 16's short-wave radiation; may write F.ET_radia. The clear-sky
@@ -107,10 +97,15 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
   const double day_angle = CRadiation::DayAngle(std::floor(tt.julian_day) + 0.5, tt.year);
   const double declination = CRadiation::SolarDeclination(day_angle);
 
+  const WeightedFields weighted = WeightedFields::ReadBy(Options, new_day);
+
   // ---- gauge pass ----------------------------------------------------------
   for (size_t g = 0; g < _aGauges.size(); g++) {
     force_struct &Fg = W.gauge_forcings[g];
     FillGaugeRecord(*_aGauges[g], n, t, month, Fg);
+    double *row = &W.gauge_weighted[g * WeightedFields::MAX_FIELDS];
+    for (int j = 0; j < weighted.count; j++) { row[j] = Fg.*weighted.field[j]; }
+    W.gauge_elevs[g] = _aGauges[g]->GetElevation();
     if (Fg.temp_daily_min > Fg.temp_daily_max) {
       WriteWarning("UpdateHRUForcingFunctions: max_temp<min_temp at gauge: " + _aGauges[g]->GetName() + " on " +
                        tt.date_string,
@@ -132,11 +127,7 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
       F.day_angle = day_angle;
       F.day_length = W.solar.DayLength(kk, pHRU->GetLatRad(), declination);
     }
-    double ref_elev = 0.0;  // 3
-    for (const std::pair<int, double> &gw : gauges) {
-      AddWeighted(gw.second, W.gauge_forcings[static_cast<size_t>(gw.first)], F);
-      ref_elev += gw.second * _aGauges[static_cast<size_t>(gw.first)]->GetElevation();
-    }
+    const double ref_elev = AddWeighted(W, weighted, gauges, W.gauge_elevs, F);  // 3
     F.temp_ave_unc = F.temp_daily_ave;  // 4
     F.temp_min_unc = F.temp_daily_min;
     F.temp_max_unc = F.temp_daily_max;
