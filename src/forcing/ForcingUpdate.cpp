@@ -56,19 +56,35 @@ void FillGaugeRecord(const CGauge &gauge, int n, double t, int month, force_stru
   F.wind_vel = gauge.GetForcingValue(WIND_VEL, n);
 }
 
-// Step 3: the weighted sums of the fields that later steps read (the gauges'
-// values in W.gauge_weighted, row by row); gives the reference elevation.
+// Step 3: the weighted sums of the fields that later steps read, each over
+// the gauges in their order (the rows of W.gauge_weighted); four fields at a
+// time, so that their sums proceed side by side. Gives the reference elevation.
 double AddWeighted(const ForcingWorkspace &W, const WeightedFields &fields,
-                   const std::vector<std::pair<int, double>> &gauges, const std::vector<double> &gauge_elevs,
-                   force_struct &F) {
-  double sum[WeightedFields::MAX_FIELDS] = {};
-  double ref_elev = 0.0;
-  for (const std::pair<int, double> &gw : gauges) {
-    const double *G = &W.gauge_weighted[static_cast<size_t>(gw.first) * WeightedFields::MAX_FIELDS];
-    for (int j = 0; j < fields.count; j++) { sum[j] += gw.second * G[j]; }
-    ref_elev += gw.second * gauge_elevs[static_cast<size_t>(gw.first)];
+                   const std::vector<std::pair<int, double>> &gauges, force_struct &F) {
+  constexpr size_t ROW = WeightedFields::MAX_FIELDS;
+  const double *table = W.gauge_weighted.data();
+  int j = 0;
+  for (; j + 4 <= fields.count; j += 4) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    for (const std::pair<int, double> &gw : gauges) {
+      const double *v = table + static_cast<size_t>(gw.first) * ROW + j;
+      s0 += gw.second * v[0];
+      s1 += gw.second * v[1];
+      s2 += gw.second * v[2];
+      s3 += gw.second * v[3];
+    }
+    F.*fields.field[j] = s0;
+    F.*fields.field[j + 1] = s1;
+    F.*fields.field[j + 2] = s2;
+    F.*fields.field[j + 3] = s3;
   }
-  for (int j = 0; j < fields.count; j++) { F.*fields.field[j] = sum[j]; }
+  for (; j < fields.count; j++) {
+    double sum = 0.0;
+    for (const std::pair<int, double> &gw : gauges) { sum += gw.second * table[static_cast<size_t>(gw.first) * ROW + j]; }
+    F.*fields.field[j] = sum;
+  }
+  double ref_elev = 0.0;
+  for (const std::pair<int, double> &gw : gauges) { ref_elev += gw.second * W.gauge_elevs[static_cast<size_t>(gw.first)]; }
   return ref_elev;
 }
 
@@ -127,7 +143,7 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
       F.day_angle = day_angle;
       F.day_length = W.solar.DayLength(kk, pHRU->GetLatRad(), declination);
     }
-    const double ref_elev = AddWeighted(W, weighted, gauges, W.gauge_elevs, F);  // 3
+    const double ref_elev = AddWeighted(W, weighted, gauges, F);  // 3
     F.temp_ave_unc = F.temp_daily_ave;  // 4
     F.temp_min_unc = F.temp_daily_min;
     F.temp_max_unc = F.temp_daily_max;

@@ -14,7 +14,7 @@ struct ForcingWorkspace {
   // One record per gauge in the model's order, refilled at every update; sized
   // from the gauge count, so no model overruns it.
   std::vector<force_struct> gauge_forcings;
-  // Per gauge, MAX_FIELDS values: the step's weighted fields of its record.
+  // The step's weighted fields of the gauges' records: [gauge][MAX_FIELDS].
   std::vector<double> gauge_weighted;
   std::vector<double> gauge_elevs;  // masl, per gauge, taken with the records
   // Per HRU, its gauges of non-zero weight: (gauge position, weight).
