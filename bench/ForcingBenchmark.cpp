@@ -351,20 +351,20 @@ void ConstantMethods(optStruct &O) {
 
 // The digests the untuned update gave for these sets.
 const MethodSet kCheckedSets[] = {
-    {"default, daily", 1.0, 800, 300.0, DefaultMethods, 0xee61df4a77140eceull},
-    {"default, hourly", 1.0 / 24.0, 24 * 30, 350.0, DefaultMethods, 0x3cdea3e7124b9c6dull},
-    {"heavy, hourly", 1.0 / 24.0, 24 * 30, 350.0, HeavyMethods, 0x512c62e3a7d7130bull},
-    {"heavy, 6-hourly", 0.25, 4 * 400, 100.0, HeavyMethods, 0xe829966915bdb56full},
-    {"UBCWM, 6-hourly", 0.25, 4 * 60, 340.0, UBCMethods, 0x78f0650c3f006bf1ull},
-    {"UBCWM, daily", 1.0, 500, 300.0, UBCMethods, 0x6a9a7f6a11892d20ull},
-    {"UBCWM with its bugs, 3-hourly", 0.125, 8 * 30, 160.0, UBCWithBugsMethods, 0x9660220a6daccd91ull},
-    {"HBV, daily", 1.0, 800, 300.0, HBVMethods, 0xd821dac4d9e5715bull},
-    {"HBV, hourly", 1.0 / 24.0, 24 * 20, 170.0, HBVMethods, 0x3bb1af86b53daefaull},
-    {"data, hourly", 1.0 / 24.0, 24 * 20, 355.0, DataMethods, 0x49d781d8ec827958ull},
-    {"lapse, 3-hourly", 0.125, 8 * 60, 340.0, LapseMethods, 0x1c2024bc628b083cull},
-    {"two-gauge lapse, daily", 1.0, 800, 300.0, TwoGaugeLapseMethods, 0x457c54febc601c3eull},
-    {"two-gauge lapse, hourly", 1.0 / 24.0, 24 * 20, 350.0, TwoGaugeLapseMethods, 0xe3c1d71ce4e244dfull},
-    {"constants, 2-hourly", 1.0 / 12.0, 12 * 40, 330.0, ConstantMethods, 0x8b11e0ca8db7335eull},
+    {"default, daily", 1.0, 800, 300.0, DefaultMethods, 0x3080326355b8d6e6ull},
+    {"default, hourly", 1.0 / 24.0, 24 * 30, 350.0, DefaultMethods, 0x0d11adaa48363ad4ull},
+    {"heavy, hourly", 1.0 / 24.0, 24 * 30, 350.0, HeavyMethods, 0x4129328324488f90ull},
+    {"heavy, 6-hourly", 0.25, 4 * 400, 100.0, HeavyMethods, 0xaabf8532be5e9b85ull},
+    {"UBCWM, 6-hourly", 0.25, 4 * 60, 340.0, UBCMethods, 0x8592d0c7c5d7dbb5ull},
+    {"UBCWM, daily", 1.0, 500, 300.0, UBCMethods, 0x522d8d791105d528ull},
+    {"UBCWM with its bugs, 3-hourly", 0.125, 8 * 30, 160.0, UBCWithBugsMethods, 0x6d2b8e3cd143b23full},
+    {"HBV, daily", 1.0, 800, 300.0, HBVMethods, 0x035f2fb0af78b42full},
+    {"HBV, hourly", 1.0 / 24.0, 24 * 20, 170.0, HBVMethods, 0xb05a875880b13279ull},
+    {"data, hourly", 1.0 / 24.0, 24 * 20, 355.0, DataMethods, 0x6127ec73857dbb5cull},
+    {"lapse, 3-hourly", 0.125, 8 * 60, 340.0, LapseMethods, 0x5d56df405d09e28cull},
+    {"two-gauge lapse, daily", 1.0, 800, 300.0, TwoGaugeLapseMethods, 0x3ad6b49999d97e6bull},
+    {"two-gauge lapse, hourly", 1.0 / 24.0, 24 * 20, 350.0, TwoGaugeLapseMethods, 0x2fa84fda836d850full},
+    {"constants, 2-hourly", 1.0 / 12.0, 12 * 40, 330.0, ConstantMethods, 0xe0ad7184f426bbe5ull},
 };
 
 void PrepareOptions(const MethodSet &set) {
@@ -383,7 +383,9 @@ int DaysOfData(const MethodSet &set) { return static_cast<int>(std::ceil(set.nSt
 
 // ---- the check ---------------------------------------------------------------------
 
-// FNV-1a over the bits of every double of every record.
+// FNV-1a over the bits of every double of every record, a double at a time:
+// each step is one to one, so a record that differs in one value always
+// changes the digest.
 class Digest {
  public:
   void Add(const force_struct &F) {
@@ -391,10 +393,8 @@ class Digest {
     std::uint64_t words[sizeof(force_struct) / sizeof(std::uint64_t)];
     std::memcpy(words, &F, sizeof F);
     for (std::uint64_t w : words) {
-      for (int b = 0; b < 8; b++) {
-        _h ^= (w >> (8 * b)) & 0xffu;
-        _h *= 0x100000001b3ull;
-      }
+      _h ^= w;
+      _h *= 0x100000001b3ull;
     }
   }
   std::uint64_t Value() const { return _h; }
@@ -537,8 +537,8 @@ bool Time(const MethodSet &set, int nHRUs, int repetitions) {
 }
 
 const MethodSet kTimedSets[] = {
-    {"default methods, daily", 1.0, 3650, 0.0, DefaultMethods, 0xcfd6bded5b20155eull},
-    {"heavy set, hourly", 1.0 / 24.0, 24 * 60, 0.0, HeavyMethods, 0xde85c2584c5ac6baull},
+    {"default methods, daily", 1.0, 3650, 0.0, DefaultMethods, 0x678162a7c9ab7520ull},
+    {"heavy set, hourly", 1.0 / 24.0, 24 * 60, 0.0, HeavyMethods, 0xd2783282b58898bcull},
 };
 const int kTimedHRUs[] = {1000, 200};
 

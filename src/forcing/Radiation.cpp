@@ -43,6 +43,12 @@ double Cos80() {
 
 double PrecipitableWater(double dew_pt) { return 1.12 * std::exp(0.0614 * dew_pt); }  // cm
 
+// The two transmissivities of precipitable water w (cm) at air mass M.
+double ScatteringTransmissivity(double w, double M) { return std::exp(-0.124 - 0.0207 * w + (-0.0682 - 0.0248 * w) * M); }
+double DiffScatteringTransmissivity(double w, double M) {
+  return std::exp(-0.0363 - 0.0084 * w + (-0.0572 - 0.0173 * w) * M);
+}
+
 }  // namespace
 
 double CRadiation::DayAngle(double day, int year) {
@@ -135,13 +141,11 @@ double CRadiation::OpticalAirMass(double lat, double declin, double day_length, 
 }
 
 double CRadiation::CalcScatteringTransmissivity(double dew_pt, double air_mass) {
-  const double w = PrecipitableWater(dew_pt);
-  return std::exp(-0.124 - 0.0207 * w + (-0.0682 - 0.0248 * w) * air_mass);
+  return ScatteringTransmissivity(PrecipitableWater(dew_pt), air_mass);
 }
 
 double CRadiation::CalcDiffScatteringTransmissivity(double dew_pt, double air_mass) {
-  const double w = PrecipitableWater(dew_pt);
-  return std::exp(-0.0363 - 0.0084 * w + (-0.0572 - 0.0173 * w) * air_mass);
+  return DiffScatteringTransmissivity(PrecipitableWater(dew_pt), air_mass);
 }
 
 CRadiation::ClearSkyGeometry CRadiation::ClearSkyGeometryOf(double julian_day, double lat, double lat_eq,
@@ -165,8 +169,9 @@ CRadiation::ClearSkyGeometry CRadiation::ClearSkyGeometryOf(const optStruct &Opt
 
 double CRadiation::ClearSkySolarRadiation(const ClearSkyGeometry &geometry, double dew_pt, double &ET_rad) {
   const double M = geometry.air_mass;
-  const double tau = CalcScatteringTransmissivity(dew_pt, M) - 0.025;
-  const double tau_diff = 0.5 * (1.0 - CalcDiffScatteringTransmissivity(dew_pt, M) + 0.025);
+  const double w = PrecipitableWater(dew_pt);
+  const double tau = ScatteringTransmissivity(w, M) - 0.025;
+  const double tau_diff = 0.5 * (1.0 - DiffScatteringTransmissivity(w, M) + 0.025);
   const double K_slope = geometry.ET_slope;
   const double K_horiz = geometry.ET_horiz;
   ET_rad = K_slope;
