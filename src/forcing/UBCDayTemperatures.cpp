@@ -17,10 +17,23 @@ constexpr int AVE = 0, MAX = 1, MIN = 2, PRECIP_OF_DAY = 3;
 
 }  // namespace
 
-bool CUBCDayTemperatures::LapseInputs::operator==(const LapseInputs &o) const {
-  // Bit for bit: equal bits give equal corrections.
-  return method == o.method && std::memcmp(&tstep, &o.tstep, sizeof tstep) == 0 &&
-         std::memcmp(lapse, o.lapse, sizeof lapse) == 0;
+bool CUBCDayTemperatures::LapseInputs::Update(const optStruct &Options) {
+  const global_struct &G = *CGlobalParams::GetParams();
+  const UBC_lapse &L = G.UBC_lapse_params;
+  const double now[N] = {Options.timestep,  L.UBC_A0STAB,  L.UBC_A0TLXM,  L.UBC_A0TLNM,         L.UBC_A0TLXH,
+                         L.UBC_A0TLNH,      L.UBC_P0TEDL,  L.UBC_P0TEDU,  L.UBC_E0LLOW,         L.UBC_E0LMID,
+                         L.UBC_E0LHI,       L.UBC_P0GRADL, L.UBC_P0GRADM, L.UBC_P0GRADU,        L.UBC_A0PELA,
+                         L.UBC_MAX_RANGE_TEMP, L.UBC_A0PPTP, G.ADIABATIC_LAPSE, G.WET_ADIABATIC_LAPSE};
+  static_assert(sizeof(UBC_lapse) == 16 * sizeof(double), "every UBC lapse parameter");
+  bool changed = method != Options.orocorr_temp;
+  method = Options.orocorr_temp;
+  for (int i = 0; i < N; i++) {
+    std::uint64_t b;
+    std::memcpy(&b, &now[i], sizeof b);
+    changed = changed || b != bits[i];
+    bits[i] = b;
+  }
+  return changed;
 }
 
 void CUBCDayTemperatures::Reserve(int nHRUs, int nGauges, double tstep) {
@@ -38,18 +51,7 @@ double CUBCDayTemperatures::PositiveSum(const CModel &m, const optStruct &Option
   const int first = Max(static_cast<int>(std::floor(t) / tstep), 0);
   const int end = Min(static_cast<int>(std::floor(t + 1.0) / tstep), num_samples);
 
-  LapseInputs now;
-  now.method = Options.orocorr_temp;
-  now.tstep = tstep;
-  const global_struct &G = *CGlobalParams::GetParams();
-  static_assert(sizeof(UBC_lapse) + 2 * sizeof(double) == sizeof(now.lapse), "every lapse parameter");
-  std::memcpy(now.lapse, &G.UBC_lapse_params, sizeof(UBC_lapse));
-  now.lapse[16] = G.ADIABATIC_LAPSE;
-  now.lapse[17] = G.WET_ADIABATIC_LAPSE;
-  if (!(now == _lapse)) {
-    _lapse = now;
-    _generation++;
-  }
+  if (_lapse.Update(Options)) { _generation++; }
 
   if (static_cast<size_t>(k) >= _sums.size()) { _sums.resize(static_cast<size_t>(k) + 1); }
   HRUSum &s = _sums[static_cast<size_t>(k)];

@@ -9,6 +9,7 @@
 // (another day, elevation, step or lapse parameter) makes it anew.
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -28,12 +29,14 @@ class CUBCDayTemperatures {
                      double elev, double ref_elev, const time_struct &tt, int k, int num_samples);
 
  private:
-  // What the temperature correction reads beyond the samples.
+  // What the temperature correction reads beyond the samples, bit for bit:
+  // the step, the UBC lapse parameters, the dry and the wet adiabatic lapse.
   struct LapseInputs {
+    static constexpr int N = 19;
     int method = -1;
-    double tstep = 0.0;
-    double lapse[18] = {};  // the UBC lapse parameters, the dry and the wet adiabatic lapse
-    bool operator==(const LapseInputs &o) const;
+    std::uint64_t bits[N] = {};
+    // Takes the current inputs; true when they differ from those held.
+    bool Update(const optStruct &Options);
   };
   struct HRUSum {
     int generation = -1;  // of the lapse inputs it was made with; -1: never made
