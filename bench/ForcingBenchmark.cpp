@@ -18,12 +18,12 @@
 //   repetitions: default 5, 0 checks only; --only times the set whose name begins so,
 //   without the check (for a profiler).
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -483,13 +483,15 @@ void PlainWeighting(const CModel &m, int nSteps, std::vector<force_struct> &out)
   }
 }
 
+// Seconds of processor time, the least of the repetitions: on a shared
+// machine the wall clock also counts the time the program waits for a core.
 template <class F>
 double MinSeconds(int repetitions, F work) {
   double best = 1e300;
   for (int r = 0; r < repetitions; r++) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t t0 = std::clock();
     work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    best = std::min(best, static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC);
   }
   return best;
 }
@@ -565,7 +567,7 @@ int main(int argc, char **argv) {
     same = CheckRecords(dump_dir);
   }
   if (repetitions > 0) {
-    std::printf("Forcing update: %d gauges with daily series, inverse-distance weights, min of %d runs\n", N_GAUGES,
+    std::printf("Forcing update: %d gauges with daily series, inverse-distance weights, processor time, least of %d runs\n", N_GAUGES,
                 repetitions);
     for (size_t i = 0; i < sizeof(kTimedSets) / sizeof(kTimedSets[0]); i++) {
       if (only != nullptr && std::strncmp(kTimedSets[i].name, only, std::strlen(only)) != 0) { continue; }

@@ -56,15 +56,17 @@ void FillGaugeRecord(const CGauge &gauge, int n, double t, int month, force_stru
   F.wind_vel = gauge.GetForcingValue(WIND_VEL, n);
 }
 
-// Step 3: the weighted sums of the fields that later steps read, each over
-// the gauges in their order (the rows of W.gauge_weighted); four fields at a
-// time, so that their sums proceed side by side. Gives the reference elevation.
+// Step 3: the weighted sums of the fields that later steps read and of the
+// gauges' elevations (the reference elevation, returned), each over the
+// gauges in their order; four sums at a time, so that they proceed side by side.
 double AddWeighted(const ForcingWorkspace &W, const WeightedFields &fields,
                    const std::vector<std::pair<int, double>> &gauges, force_struct &F) {
-  constexpr size_t ROW = WeightedFields::MAX_FIELDS;
+  constexpr size_t ROW = ForcingWorkspace::GAUGE_ROW;
   const double *table = W.gauge_weighted.data();
+  const int nSums = fields.count + 1;  // the elevation follows the fields in a row
+  double sums[ROW];
   int j = 0;
-  for (; j + 4 <= fields.count; j += 4) {
+  for (; j + 4 <= nSums; j += 4) {
     double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
     for (const std::pair<int, double> &gw : gauges) {
       const double *v = table + static_cast<size_t>(gw.first) * ROW + j;
@@ -73,19 +75,31 @@ double AddWeighted(const ForcingWorkspace &W, const WeightedFields &fields,
       s2 += gw.second * v[2];
       s3 += gw.second * v[3];
     }
-    F.*fields.field[j] = s0;
-    F.*fields.field[j + 1] = s1;
-    F.*fields.field[j + 2] = s2;
-    F.*fields.field[j + 3] = s3;
+    sums[j] = s0;
+    sums[j + 1] = s1;
+    sums[j + 2] = s2;
+    sums[j + 3] = s3;
   }
-  for (; j < fields.count; j++) {
+  for (; j < nSums; j++) {
     double sum = 0.0;
     for (const std::pair<int, double> &gw : gauges) { sum += gw.second * table[static_cast<size_t>(gw.first) * ROW + j]; }
-    F.*fields.field[j] = sum;
+    sums[j] = sum;
   }
-  double ref_elev = 0.0;
-  for (const std::pair<int, double> &gw : gauges) { ref_elev += gw.second * W.gauge_elevs[static_cast<size_t>(gw.first)]; }
-  return ref_elev;
+  for (j = 0; j < fields.count; j++) { F.*fields.field[j] = sums[j]; }
+  return sums[fields.count];
+}
+
+// Step 12: the precipitation with the gauges' rain and snow corrections.
+void AddCorrectedPrecip(const ForcingWorkspace &W, const std::vector<std::pair<int, double>> &gauges,
+                        force_struct &F) {
+  F.precip = F.precip_daily_ave = F.precip_5day = 0.0;
+  for (const std::pair<int, double> &gw : gauges) {
+    const ForcingWorkspace::GaugePrecip &P = W.gauge_precip[static_cast<size_t>(gw.first)];
+    const double corr = F.snow_frac * P.snowfall_corr + (1.0 - F.snow_frac) * P.rainfall_corr;
+    F.precip += gw.second * corr * P.precip;
+    F.precip_daily_ave += gw.second * corr * P.precip_daily_ave;
+    F.precip_5day += gw.second * corr * P.precip_5day;
+  }
 }
 
 // Step 16's short-wave radiation; may write F.ET_radia. The clear-sky
@@ -119,9 +133,12 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
   for (size_t g = 0; g < _aGauges.size(); g++) {
     force_struct &Fg = W.gauge_forcings[g];
     FillGaugeRecord(*_aGauges[g], n, t, month, Fg);
-    double *row = &W.gauge_weighted[g * WeightedFields::MAX_FIELDS];
+    const CGauge &gauge = *_aGauges[g];
+    double *row = &W.gauge_weighted[g * ForcingWorkspace::GAUGE_ROW];
     for (int j = 0; j < weighted.count; j++) { row[j] = Fg.*weighted.field[j]; }
-    W.gauge_elevs[g] = _aGauges[g]->GetElevation();
+    row[weighted.count] = gauge.GetElevation();
+    W.gauge_precip[g] = {gauge.GetSnowfallCorr(), gauge.GetRainfallCorr(), Fg.precip, Fg.precip_daily_ave,
+                         Fg.precip_5day};
     if (Fg.temp_daily_min > Fg.temp_daily_max) {
       WriteWarning("UpdateHRUForcingFunctions: max_temp<min_temp at gauge: " + _aGauges[g]->GetName() + " on " +
                        tt.date_string,
@@ -156,15 +173,7 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
     F.rel_humidity = EstimateRelativeHumidity(Options.relhum, F);                       // 10
     F.snow_frac = EstimateSnowFraction(Options.rainsnow, F, Options);                   // 11
 
-    F.precip = F.precip_daily_ave = F.precip_5day = 0.0;  // 12
-    for (const std::pair<int, double> &gw : gauges) {
-      const CGauge &gauge = *_aGauges[static_cast<size_t>(gw.first)];
-      const force_struct &Fg = W.gauge_forcings[static_cast<size_t>(gw.first)];
-      const double corr = F.snow_frac * gauge.GetSnowfallCorr() + (1.0 - F.snow_frac) * gauge.GetRainfallCorr();
-      F.precip += gw.second * corr * Fg.precip;
-      F.precip_daily_ave += gw.second * corr * Fg.precip_daily_ave;
-      F.precip_5day += gw.second * corr * Fg.precip_5day;
-    }
+    AddCorrectedPrecip(W, gauges, F);                   // 12
     CorrectPrecip(Options, F, elev, ref_elev, kk, tt);  // 13
 
     F.wind_vel = EstimateWindVelocity(Options, F, kk);    // 14

@@ -8,15 +8,23 @@
 
 #include "forcing/SolarGeometry.h"
 #include "forcing/UBCDayTemperatures.h"
+#include "forcing/WeightedFields.h"
 #include "foundation/Forcings.h"
 
 struct ForcingWorkspace {
   // One record per gauge in the model's order, refilled at every update; sized
   // from the gauge count, so no model overruns it.
   std::vector<force_struct> gauge_forcings;
-  // The step's weighted fields of the gauges' records: [gauge][MAX_FIELDS].
+  // Per gauge a row of the step's weighted fields of its record, then its
+  // elevation (masl).
+  static constexpr int GAUGE_ROW = WeightedFields::MAX_FIELDS + 1;
   std::vector<double> gauge_weighted;
-  std::vector<double> gauge_elevs;  // masl, per gauge, taken with the records
+  // Per gauge what the corrected precipitation reads, taken with the records.
+  struct GaugePrecip {
+    double snowfall_corr, rainfall_corr;
+    double precip, precip_daily_ave, precip_5day;  // mm/d, mm/d, mm
+  };
+  std::vector<GaugePrecip> gauge_precip;
   // Per HRU, its gauges of non-zero weight: (gauge position, weight).
   std::vector<std::vector<std::pair<int, double>>> hru_gauges;
   // Per HRU: every weighted gauge gives an ET_RADIA series.

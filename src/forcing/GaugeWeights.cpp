@@ -7,7 +7,6 @@
 #include "forcing/ForcingWorkspace.h"
 #include "forcing/Gauge.h"
 #include "forcing/TimeSeries.h"
-#include "forcing/WeightedFields.h"
 #include "foundation/Constants.h"
 #include "foundation/ErrorExit.h"
 #include "foundation/Parser.h"
@@ -150,8 +149,8 @@ void CModel::GenerateGaugeWeights(const optStruct &Options) {
     _pForcing = std::make_unique<ForcingWorkspace>();
     ForcingWorkspace &W = *_pForcing;
     W.gauge_forcings.assign(static_cast<size_t>(nGauges), force_struct());
-    W.gauge_weighted.assign(static_cast<size_t>(nGauges) * WeightedFields::MAX_FIELDS, 0.0);
-    W.gauge_elevs.assign(static_cast<size_t>(nGauges), 0.0);
+    W.gauge_weighted.assign(static_cast<size_t>(nGauges) * ForcingWorkspace::GAUGE_ROW, 0.0);
+    W.gauge_precip.assign(static_cast<size_t>(nGauges), ForcingWorkspace::GaugePrecip());
     W.hru_gauges.assign(static_cast<size_t>(nHRUs), {});
     W.ET_radia_from_gauges.assign(static_cast<size_t>(nHRUs), 1);
     for (int k = 0; k < nHRUs; k++) {
