@@ -27,9 +27,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "forcing/Gauge.h"
 #include "forcing/TimeSeries.h"
 #include "foundation/DateTime.h"
+#include "foundation/ErrorExit.h"
 #include "foundation/Forcings.h"
 #include "foundation/Globals.h"
 #include "foundation/Options.h"
@@ -152,7 +155,8 @@ void AddVariedSeries(CGauge *pG, int g, int nDays,
     ave[m] = 5.0 - 12.0 * std::cos(TWO_PI * (m + 0.5) / 12.0) + 0.3 * g;
     mn[m] = ave[m] - 5.0 - 0.1 * g;
     mx[m] = ave[m] + 6.0 + 0.1 * g;
-    pet[m] = std::max(0.2, 2.0 - 1.8 * std::cos(TWO_PI * (m + 0.5) / 12.0));
+    // Gauge 2's winter normals fall below zero, so that a PET method may warn.
+    pet[m] = (g == 2 ? 0.5 : 2.0) - 1.8 * std::cos(TWO_PI * (m + 0.5) / 12.0);
   }
   pG->SetMonthlyAveTemps(ave);
   pG->SetMonthlyMinTemps(mn);
@@ -213,8 +217,13 @@ void AddGauges(CModel *pM, const ModelShape &s, int nDays) {
     } else if (g % 4 == 2) {  // daily means only
       add(pG, TEMP_DAILY_AVE, DailyValues(nDays, 6.0, 13.0, 0.1 * g), 1.0);
     } else {
-      add(pG, TEMP_DAILY_MIN, DailyValues(nDays, 1.0, 12.0, 0.1 * g), 1.0);
-      add(pG, TEMP_DAILY_MAX, DailyValues(nDays, 11.0, 13.0, 0.1 * g), 1.0);
+      std::vector<double> tmin = DailyValues(nDays, 1.0, 12.0, 0.1 * g);
+      std::vector<double> tmax = DailyValues(nDays, 11.0, 13.0, 0.1 * g);
+      if (g == 3) {  // now and then a minimum above the maximum, which the update warns of
+        for (int i = 5; i < nDays; i += 61) { std::swap(tmin[i], tmax[i]); }
+      }
+      add(pG, TEMP_DAILY_MIN, tmin, 1.0);
+      add(pG, TEMP_DAILY_MAX, tmax, 1.0);
     }
   }
 }
@@ -349,22 +358,29 @@ void ConstantMethods(optStruct &O) {
   O.subdaily = SUBDAILY_UBC;
 }
 
+void MonthlyPETMethods(optStruct &O) {
+  O.interpolation = INTERP_INVERSE_DISTANCE_ELEVATION;
+  O.evaporation = PET_FROMMONTHLY;
+  O.ow_evaporation = PET_FROMMONTHLY;
+}
+
 // The digests the untuned update gave for these sets.
 const MethodSet kCheckedSets[] = {
-    {"default, daily", 1.0, 800, 300.0, DefaultMethods, 0x3080326355b8d6e6ull},
-    {"default, hourly", 1.0 / 24.0, 24 * 30, 350.0, DefaultMethods, 0x0d11adaa48363ad4ull},
-    {"heavy, hourly", 1.0 / 24.0, 24 * 30, 350.0, HeavyMethods, 0x4129328324488f90ull},
-    {"heavy, 6-hourly", 0.25, 4 * 400, 100.0, HeavyMethods, 0xaabf8532be5e9b85ull},
-    {"UBCWM, 6-hourly", 0.25, 4 * 60, 340.0, UBCMethods, 0x8592d0c7c5d7dbb5ull},
-    {"UBCWM, daily", 1.0, 500, 300.0, UBCMethods, 0x522d8d791105d528ull},
-    {"UBCWM with its bugs, 3-hourly", 0.125, 8 * 30, 160.0, UBCWithBugsMethods, 0x6d2b8e3cd143b23full},
-    {"HBV, daily", 1.0, 800, 300.0, HBVMethods, 0x035f2fb0af78b42full},
-    {"HBV, hourly", 1.0 / 24.0, 24 * 20, 170.0, HBVMethods, 0xb05a875880b13279ull},
-    {"data, hourly", 1.0 / 24.0, 24 * 20, 355.0, DataMethods, 0x6127ec73857dbb5cull},
-    {"lapse, 3-hourly", 0.125, 8 * 60, 340.0, LapseMethods, 0x5d56df405d09e28cull},
-    {"two-gauge lapse, daily", 1.0, 800, 300.0, TwoGaugeLapseMethods, 0x3ad6b49999d97e6bull},
-    {"two-gauge lapse, hourly", 1.0 / 24.0, 24 * 20, 350.0, TwoGaugeLapseMethods, 0x2fa84fda836d850full},
-    {"constants, 2-hourly", 1.0 / 12.0, 12 * 40, 330.0, ConstantMethods, 0xe0ad7184f426bbe5ull},
+    {"default, daily", 1.0, 800, 300.0, DefaultMethods, 0xc9ae458b69d9c396ull},
+    {"default, hourly", 1.0 / 24.0, 24 * 30, 350.0, DefaultMethods, 0xcf093a5e37bdbe59ull},
+    {"heavy, hourly", 1.0 / 24.0, 24 * 30, 350.0, HeavyMethods, 0xa0f6e5c065d30752ull},
+    {"heavy, 6-hourly", 0.25, 4 * 400, 100.0, HeavyMethods, 0x1b5532f11666c695ull},
+    {"UBCWM, 6-hourly", 0.25, 4 * 60, 340.0, UBCMethods, 0x5b739f11044b620bull},
+    {"UBCWM, daily", 1.0, 500, 300.0, UBCMethods, 0x857cb9ef1f18ffc2ull},
+    {"UBCWM with its bugs, 3-hourly", 0.125, 8 * 30, 160.0, UBCWithBugsMethods, 0x9f58794a0cdb30a6ull},
+    {"HBV, daily", 1.0, 800, 300.0, HBVMethods, 0x5b2f7b688119d4c0ull},
+    {"HBV, hourly", 1.0 / 24.0, 24 * 20, 170.0, HBVMethods, 0x59a07d3a6c631f14ull},
+    {"data, hourly", 1.0 / 24.0, 24 * 20, 355.0, DataMethods, 0xfc58b997a2e05aacull},
+    {"lapse, 3-hourly", 0.125, 8 * 60, 340.0, LapseMethods, 0x7d497bf93fea1a6cull},
+    {"two-gauge lapse, daily", 1.0, 800, 300.0, TwoGaugeLapseMethods, 0xcdf9d2d55827c318ull},
+    {"two-gauge lapse, hourly", 1.0 / 24.0, 24 * 20, 350.0, TwoGaugeLapseMethods, 0x6f6820b9a6434d0eull},
+    {"monthly PET, daily", 1.0, 400, 300.0, MonthlyPETMethods, 0xe185085d3271bc9dull},
+    {"constants, 2-hourly", 1.0 / 12.0, 12 * 40, 330.0, ConstantMethods, 0xcf79e59d4a4a7b45ull},
 };
 
 void PrepareOptions(const MethodSet &set) {
@@ -392,20 +408,42 @@ class Digest {
     static_assert(sizeof(force_struct) % sizeof(std::uint64_t) == 0, "a record of doubles");
     std::uint64_t words[sizeof(force_struct) / sizeof(std::uint64_t)];
     std::memcpy(words, &F, sizeof F);
-    for (std::uint64_t w : words) {
-      _h ^= w;
-      _h *= 0x100000001b3ull;
-    }
+    for (std::uint64_t w : words) { Add(w); }
+  }
+  void Add(const std::string &text) {
+    for (unsigned char c : text) { Add(static_cast<std::uint64_t>(c)); }
   }
   std::uint64_t Value() const { return _h; }
 
  private:
+  void Add(std::uint64_t w) {
+    _h ^= w;
+    _h *= 0x100000001b3ull;
+  }
+
   std::uint64_t _h = 0xcbf29ce484222325ull;
 };
 
+// The warnings file of the run (in g_output_directory): its text, which is
+// then removed, and the number of its lines.
+std::string TakeWarnings(int &nLines) {
+  const std::string name = g_output_directory + ERRORS_FILE_NAME;
+  std::string text;
+  if (std::FILE *f = std::fopen(name.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) { text.append(buf, n); }
+    std::fclose(f);
+    std::remove(name.c_str());
+  }
+  nLines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  return text;
+}
+
 // Steps the model as the driver does, the solver included (it changes the
-// soil moisture that the albedo reads), and digests every record.
-std::uint64_t RecordsDigest(const MethodSet &set, const char *dump_dir) {
+// soil moisture that the albedo reads), and digests every record and then
+// the warnings of the run.
+std::uint64_t RecordsDigest(const MethodSet &set, const char *dump_dir, int &nWarnings) {
   PrepareOptions(set);
   CModel *pM = BuildModel({48, true}, DaysOfData(set));
   std::FILE *dump = nullptr;
@@ -431,18 +469,31 @@ std::uint64_t RecordsDigest(const MethodSet &set, const char *dump_dir) {
   if (dump != nullptr) { std::fclose(dump); }
   pModel = nullptr;
   delete pM;
+  d.Add(TakeWarnings(nWarnings));
   return d.Value();
 }
 
+// The warnings go to a scratch directory, so that their text is checked too.
 bool CheckRecords(const char *dump_dir) {
+  char scratch[] = "/tmp/jendo_bench_forcing_XXXXXX";
+  if (mkdtemp(scratch) == nullptr) {
+    std::printf("no scratch directory for the warnings\n");
+    return false;
+  }
+  g_output_directory = std::string(scratch) + "/";
+  g_suppress_warnings = false;
   bool all_same = true;
   for (const MethodSet &set : kCheckedSets) {
-    const std::uint64_t digest = RecordsDigest(set, dump_dir);
+    int nWarnings = 0;
+    const std::uint64_t digest = RecordsDigest(set, dump_dir, nWarnings);
     const bool same = digest == set.digest;
     all_same = all_same && same;
-    std::printf("  %-34s records %016llx  %s\n", set.name, static_cast<unsigned long long>(digest),
-                same ? "same as untuned" : "DIFFER FROM THE UNTUNED UPDATE");
+    std::printf("  %-30s records and %4d warnings %016llx  %s\n", set.name, nWarnings,
+                static_cast<unsigned long long>(digest), same ? "same as untuned" : "DIFFER FROM THE UNTUNED UPDATE");
   }
+  g_suppress_warnings = true;  // the timed runs write none; no errors file in the tree
+  g_output_directory = "";
+  rmdir(scratch);
   return all_same;
 }
 
@@ -559,7 +610,7 @@ int main(int argc, char **argv) {
       repetitions = std::atoi(argv[i]);
     }
   }
-  g_suppress_warnings = true;  // the checked sets meet negative-PET warnings; no errors file in the tree
+  g_suppress_warnings = true;  // no errors file in the tree
   bool same = true;
   if (only == nullptr) {
     std::printf("Forcing records of %zu method sets, 48 HRUs of varied geometry, 10 gauges:\n",

@@ -169,7 +169,10 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
     if (!new_day) { pHRU->CopyDailyForcings(F); }  // 6
     F.subdaily_corr = CalculateSubDailyCorrection(F, Options, elev, ref_elev, tt, kk);  // 7
     F.air_pres = EstimateAirPressure(Options.airpress, F, elev);                        // 8
-    F.air_dens = GetAirDensity(F.temp_ave, F.air_pres);                                 // 9
+    // The air temperature is final from here on: its saturated vapour
+    // pressure serves the density, the long-wave and the PET.
+    const double satvap = GetSaturatedVaporPressure(F.temp_ave);
+    F.air_dens = GetAirDensity(F.temp_ave, F.air_pres, satvap);  // 9
     F.rel_humidity = EstimateRelativeHumidity(Options.relhum, F);                       // 10
     F.snow_frac = EstimateSnowFraction(Options.rainsnow, F, Options);                   // 11
 
@@ -193,10 +196,9 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
     F.SW_radia *= CRadiation::SWCanopyCorrection(Options, pHRU);
     F.SW_radia_net = F.SW_radia * (1.0 - pHRU->GetTotalAlbedo());
 
-    F.LW_radia = CRadiation::EstimateLongwaveRadiation(Options, F, pHRU);  // 17
+    F.LW_radia = CRadiation::EstimateLongwaveRadiation(Options, F, pHRU, satvap);  // 17
     F.potential_melt = EstimatePotentialMelt(&F, Options, pHRU, tt);      // 18
-    F.PET = EstimatePET(F, pHRU, Options.evaporation, tt, false);          // 19
-    F.OW_PET = EstimatePET(F, pHRU, Options.ow_evaporation, tt, true);
+    EstimateLandAndOpenWaterPET(Options, F, pHRU, tt, satvap);              // 19
     CorrectPET(Options, F, pHRU, elev, ref_elev, kk);  // 20
     pHRU->UpdateForcingFunctions(F);                   // 21
   }

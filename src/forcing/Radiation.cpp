@@ -263,6 +263,11 @@ double CRadiation::SWCanopyCorrection(const optStruct &Options, const CHydroUnit
 
 double CRadiation::EstimateLongwaveRadiation(const optStruct &Options, const force_struct &F,
                                              const CHydroUnit *pHRU) {
+  return EstimateLongwaveRadiation(Options, F, pHRU, GetSaturatedVaporPressure(F.temp_ave));
+}
+
+double CRadiation::EstimateLongwaveRadiation(const optStruct &Options, const force_struct &F,
+                                             const CHydroUnit *pHRU, double satvap) {
   const double T = F.temp_ave;
   const double TK = T + ZERO_CELSIUS;
   const double c = F.cloud_cover;
@@ -270,7 +275,7 @@ double CRadiation::EstimateLongwaveRadiation(const optStruct &Options, const for
   switch (Options.LW_radiation) {
     case LW_RAD_DATA: return F.LW_radia;
     case LW_RAD_DEFAULT: {
-      const double eps_air = 1.72 * std::pow(GetSaturatedVaporPressure(T) / TK, 0.14285714285714285) * (1.0 + 0.22 * c * c);
+      const double eps_air = 1.72 * std::pow(satvap / TK, 0.14285714285714285) * (1.0 + 0.22 * c * c);
       const double eps = (1.0 - f) * eps_air + f;
       const double TK4 = TK * TK * TK * TK;
       return STEFAN_BOLTZMANN * 0.99 * (eps * TK4 - TK4);

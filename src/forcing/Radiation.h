@@ -56,4 +56,7 @@ class CRadiation {
   static double SWCloudCoverCorrection(const optStruct &Options, const force_struct &F);  // factor
   static double SWCanopyCorrection(const optStruct &Options, const CHydroUnit *pHRU);     // factor
   static double EstimateLongwaveRadiation(const optStruct &Options, const force_struct &F, const CHydroUnit *pHRU);
+  // The same with the saturated vapour pressure at F.temp_ave given (kPa).
+  static double EstimateLongwaveRadiation(const optStruct &Options, const force_struct &F, const CHydroUnit *pHRU,
+                                          double satvap);
 };
