@@ -62,8 +62,14 @@ double CRadiation::EccentricityCorr(double day_angle) {
          0.000719 * std::cos(2.0 * day_angle) + 0.000077 * std::sin(2.0 * day_angle);
 }
 
+CRadiation::Angle CRadiation::AngleOf(double rad) { return {rad, std::sin(rad), std::cos(rad), std::tan(rad)}; }
+
 double CRadiation::DayLength(double lat, double declination) {
-  const double x = -std::tan(declination) * std::tan(lat);
+  return DayLength(Angle{lat, 0.0, 0.0, std::tan(lat)}, Angle{declination, 0.0, 0.0, std::tan(declination)});
+}
+
+double CRadiation::DayLength(const Angle &lat, const Angle &declination) {
+  const double x = -declination.tan * lat.tan;
   if (x >= 1.0) { return 0.0; }   // polar night
   if (x <= -1.0) { return 1.0; }  // polar day
   return std::acos(x) / PI;
@@ -71,18 +77,29 @@ double CRadiation::DayLength(double lat, double declination) {
 
 double CRadiation::RadCorr(double declin, double solar_noon, double lat, double t1, double t2, double t,
                            bool daily) {
+  return RadCorr(AngleOf(declin), solar_noon, AngleOf(lat), t1, t2, t, daily);
+}
+
+double CRadiation::RadCorr(const Angle &declin, double solar_noon, const Angle &lat, double t1, double t2, double t,
+                           bool daily) {
   const double w = TWO_PI_HOUR;
   if (daily) {
-    return std::sin(declin) * std::sin(lat) * (t2 - t1) +
-           std::cos(declin) * std::cos(lat) * (std::sin(w * (t2 - solar_noon)) - std::sin(w * (t1 - solar_noon))) / w;
+    return declin.sin * lat.sin * (t2 - t1) +
+           declin.cos * lat.cos * (std::sin(w * (t2 - solar_noon)) - std::sin(w * (t1 - solar_noon))) / w;
   }
   if (t <= t1 || t >= t2) { return 0.0; }
-  return std::sin(declin) * std::sin(lat) + std::cos(declin) * std::cos(lat) * std::cos(w * (t - solar_noon));
+  return declin.sin * lat.sin + declin.cos * lat.cos * std::cos(w * (t - solar_noon));
 }
 
 double CRadiation::CalcETRadiation(double lat, double lat_eq, double declin, double ecc, double slope,
                                    double solar_noon, double day_length, double t, bool daily) {
-  const double lat_s = (slope != 0.0) ? lat_eq : lat;
+  return CalcETRadiation(AngleOf(lat), AngleOf(lat_eq), AngleOf(declin), ecc, slope, solar_noon, day_length, t,
+                         daily);
+}
+
+double CRadiation::CalcETRadiation(const Angle &lat, const Angle &lat_eq, const Angle &declin, double ecc,
+                                   double slope, double solar_noon, double day_length, double t, bool daily) {
+  const Angle &lat_s = (slope != 0.0) ? lat_eq : lat;
   const double half_day = day_length / 2.0;
   const double half_day_s = (slope != 0.0) ? DayLength(lat_s, declin) / 2.0 : half_day;
   double t1 = Max(-half_day, solar_noon - half_day_s);
@@ -101,8 +118,13 @@ double CRadiation::CalcETRadiation(double lat, double lat_eq, double declin, dou
 }
 
 double CRadiation::MassFunct(double lat, double declin, double x, double a, double b, double c, double t) {
-  const double P = a + std::sin(lat) * std::sin(declin);
-  const double Q = std::cos(lat) * std::cos(declin);
+  return MassFunct(AngleOf(lat), AngleOf(declin), x, a, b, c, t);
+}
+
+double CRadiation::MassFunct(const Angle &lat, const Angle &declin, double x, double a, double b, double c,
+                             double t) {
+  const double P = a + lat.sin * declin.sin;
+  const double Q = lat.cos * declin.cos;
   const double bb = ONE_OVER_TWO_PI * b;
   if (P > Q) {
     return bb / std::sqrt(P * P - Q * Q) * std::acos((Q + P * x) / (P + Q * x)) + c * t;
@@ -116,18 +138,24 @@ double CRadiation::MassFunct(double lat, double declin, double x, double a, doub
 }
 
 double CRadiation::OpticalAirMass(double lat, double declin, double day_length, double t, bool daily) {
+  return OpticalAirMass(AngleOf(lat), AngleOf(declin), day_length, t, daily);
+}
+
+double CRadiation::OpticalAirMass(const Angle &lat, const Angle &declin, double day_length, double t, bool daily) {
   const double half_day = day_length / 2.0;
   if (half_day == 0.0) { return AIR_MASS_SUN_DOWN; }
-  const double sin_part = std::sin(lat) * std::sin(declin);
-  const double cos_part = std::cos(lat) * std::cos(declin);
+  const double sin_part = lat.sin * declin.sin;
+  const double cos_part = lat.cos * declin.cos;
   if (!daily) {
     const double mu = sin_part + cos_part * std::cos(TWO_PI_HOUR * t);
     if (mu < 0.0) { return AIR_MASS_SUN_DOWN; }
     return mu > Cos80() ? AirMass(HIGH_SUN, mu) : AirMass(LOW_SUN, mu);
   }
-  double zenith_max = std::acos(sin_part - cos_part);  // the largest zenith angle of the lit day
-  if (std::fabs(lat + declin) <= PI / 2.0) { zenith_max = PI / 2.0; }
-  const double zenith_min = (std::fabs(lat - declin) <= PI / 2.0) ? std::fabs(lat - declin) : PI / 2.0;
+  // The largest zenith angle of the lit day; a right angle where the sun sets.
+  const double zenith_max =
+      (std::fabs(lat.rad + declin.rad) <= PI / 2.0) ? PI / 2.0 : std::acos(sin_part - cos_part);
+  const double zenith_min =
+      (std::fabs(lat.rad - declin.rad) <= PI / 2.0) ? std::fabs(lat.rad - declin.rad) : PI / 2.0;
   const double o = std::cos(TWO_PI_HOUR * half_day);
   const AirMassConstants &A = HIGH_SUN;
   const AirMassConstants &B = LOW_SUN;
@@ -151,8 +179,13 @@ double CRadiation::CalcDiffScatteringTransmissivity(double dew_pt, double air_ma
 CRadiation::ClearSkyGeometry CRadiation::ClearSkyGeometryOf(double julian_day, double lat, double lat_eq,
                                                             double slope, double day_angle, double day_length,
                                                             double solar_noon, bool daily) {
-  const double declin = SolarDeclination(day_angle);
-  const double ecc = EccentricityCorr(day_angle);
+  return ClearSkyGeometryOf(julian_day, AngleOf(lat), AngleOf(lat_eq), slope, AngleOf(SolarDeclination(day_angle)),
+                            EccentricityCorr(day_angle), day_length, solar_noon, daily);
+}
+
+CRadiation::ClearSkyGeometry CRadiation::ClearSkyGeometryOf(double julian_day, const Angle &lat, const Angle &lat_eq,
+                                                            double slope, const Angle &declin, double ecc,
+                                                            double day_length, double solar_noon, bool daily) {
   const double t = (julian_day - std::floor(julian_day)) - 0.5;  // d from noon at the step start
   ClearSkyGeometry g;
   g.air_mass = OpticalAirMass(lat, declin, day_length, t, daily);

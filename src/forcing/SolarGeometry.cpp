@@ -1,6 +1,7 @@
 #include "forcing/SolarGeometry.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -38,12 +39,33 @@ void CSolarGeometry::Group(const std::vector<std::unique_ptr<CHydroUnit>> &HRUs)
     const std::array<std::uint64_t, 4> surface = {Bits(h.GetLatRad()), Bits(h.GetLatEq()), Bits(h.GetSlope()),
                                                   Bits(h.GetSolarNoon())};
     const auto found = index.emplace(surface, static_cast<int>(_groups.size()));
-    if (found.second) { _groups.emplace_back(); }
+    if (found.second) {
+      Slot slot;
+      slot.lat = CRadiation::AngleOf(h.GetLatRad());
+      slot.lat_eq = CRadiation::AngleOf(h.GetLatEq());
+      _groups.push_back(slot);
+    }
     _group[k] = found.first->second;
   }
 }
 
-CSolarGeometry::Slot &CSolarGeometry::SlotOf(int k) { return _groups[static_cast<size_t>(_group[static_cast<size_t>(k)])]; }
+CSolarGeometry::Slot &CSolarGeometry::SlotOf(int k) {
+  return _groups[static_cast<size_t>(_group[static_cast<size_t>(k)])];
+}
+
+const CSolarGeometry::Day &CSolarGeometry::DayOf(double day_angle) {
+  if (!_day.made || !Same(_day.day_angle, day_angle)) {
+    _day.day_angle = day_angle;
+    _day.declin = CRadiation::AngleOf(CRadiation::SolarDeclination(day_angle));
+    _day.ecc = CRadiation::EccentricityCorr(day_angle);
+    _day.made = true;
+  }
+  return _day;
+}
+
+CRadiation::Angle CSolarGeometry::AngleFor(const CRadiation::Angle &held, double rad) {
+  return Same(held.rad, rad) ? held : CRadiation::AngleOf(rad);
+}
 
 CSolarGeometry::Inputs CSolarGeometry::StepInputs(const optStruct &Options, const force_struct &F,
                                                   const CHydroUnit &hru, const time_struct &tt) {
@@ -62,9 +84,15 @@ CSolarGeometry::Inputs CSolarGeometry::StepInputs(const optStruct &Options, cons
 
 double CSolarGeometry::DayLength(int k, double lat, double declination) {
   Slot &g = SlotOf(k);
-  if (!g.day_key.made || !Same(g.day_key.lat, lat) || !Same(g.day_key.declination, declination)) {
-    g.day_length = CRadiation::DayLength(lat, declination);
-    g.day_key = {lat, declination, true};
+  if (!g.day_made || !Same(g.day_lat, lat) || !Same(g.day_declination, declination)) {
+    if (!_declination_made || !Same(_declination.rad, declination)) {
+      _declination = CRadiation::AngleOf(declination);
+      _declination_made = true;
+    }
+    g.day_length = CRadiation::DayLength(AngleFor(g.lat, lat), _declination);
+    g.day_lat = lat;
+    g.day_declination = declination;
+    g.day_made = true;
   }
   return g.day_length;
 }
@@ -74,7 +102,9 @@ const CRadiation::ClearSkyGeometry &CSolarGeometry::ClearSky(int k, const optStr
   Slot &g = SlotOf(k);
   const Inputs in = StepInputs(Options, F, hru, tt);
   if (!g.sky_key.Matches(in)) {
-    g.sky = CRadiation::ClearSkyGeometryOf(Options, F, &hru, tt);
+    const Day &d = DayOf(F.day_angle);
+    g.sky = CRadiation::ClearSkyGeometryOf(tt.julian_day, AngleFor(g.lat, in.lat), AngleFor(g.lat_eq, in.lat_eq),
+                                           in.slope, d.declin, d.ecc, F.day_length, in.solar_noon, in.daily);
     g.sky_key = in;
   }
   return g.sky;
@@ -85,7 +115,10 @@ double CSolarGeometry::ETRadiation(int k, const optStruct &Options, const force_
   Slot &g = SlotOf(k);
   const Inputs in = StepInputs(Options, F, hru, tt);
   if (!g.ET_key.Matches(in)) {
-    g.ET = CRadiation::EstimateETRadiation(Options, F, &hru, tt);
+    const Day &d = DayOf(F.day_angle);
+    const double t = (tt.julian_day - std::floor(tt.julian_day)) - 0.5;  // as CRadiation::EstimateETRadiation
+    g.ET = CRadiation::CalcETRadiation(AngleFor(g.lat, in.lat), AngleFor(g.lat_eq, in.lat_eq), d.declin, d.ecc,
+                                       in.slope, in.solar_noon, F.day_length, t, in.daily);
     g.ET_key = in;
   }
   return g.ET;
