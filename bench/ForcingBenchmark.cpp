@@ -1,22 +1,24 @@
 // Times the per-step forcing update apart from the solver on a model built in
 // code: HRUs spread over a region, 10 gauges with daily series, inverse-
-// distance weights; the default methods at daily steps and a heavy set
+// distance weights; the default methods at daily steps, with 50 latitudes
+// shared by the HRUs and with every HRU at its own, and a heavy set
 // (clear-sky short-wave, Penman-Monteith, energy-balance melt, UBC sub-daily
 // correction) at hourly steps. The reference is the plainest form of the
 // update's core: a hand-written loop weighting the same gauge samples into
-// every field of every HRU's record.
+// every weighted field of every HRU's record.
 //
 // Before it times anything it checks that the update's records are the same,
 // bit for bit, as those of the untuned update: every record of every HRU at
-// every step is folded into one digest per method set, over a model with
-// varied geometry, land use and gauge series, and compared with the digest
-// the untuned update gave on x86-64 with glibc (another maths library may
-// round differently). "--dump DIR" writes the records themselves, one file
-// per set, to compare two builds field by field.
+// every step, and then the text of the run's warnings, are folded into one
+// digest per method set, over a model with varied geometry, land use and
+// gauge series, and compared with the digest the untuned update gave on
+// x86-64 with glibc (another maths library may round differently). "--dump
+// DIR" writes the records themselves, one file per set, to compare two
+// builds field by field.
 //
 // Usage: jendo_bench_forcing [--dump DIR] [--only SET] [repetitions]
-//   repetitions: default 5, 0 checks only; --only times the set whose name begins so,
-//   without the check (for a profiler).
+//   repetitions: default 5, 0 checks only; --only times the sets whose names
+//   begin so, without the check (for a profiler).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -86,6 +88,7 @@ void SetGlobals() {
 struct ModelShape {
   int nHRUs;
   bool varied;  // HRUs over all latitudes, slopes, aspects and land uses; gauges with every series
+  bool own_latitudes = false;  // else 50 latitudes shared by the HRUs
 };
 
 CLandUseClass *LandUse(int i) {
@@ -124,7 +127,8 @@ void AddHRUs(CModel *pM, const ModelShape &s, CSoilProfile *pProfile) {
   const double slopes[] = {0.0, 0.0, 0.3, 0.6};
   const double aspects[] = {0.0, 3.0, 1.5, 4.7};
   for (int k = 0; k < s.nHRUs; k++) {
-    double lat = 45.0 + 0.01 * (k % 50), lon = -80.5 + 0.01 * (k / 50), elev = 200.0 + k % 300;
+    double lat = s.own_latitudes ? 45.0 + 0.0001 * k : 45.0 + 0.01 * (k % 50);
+    double lon = -80.5 + 0.01 * (k / 50), elev = 200.0 + k % 300;
     double slope = 0.05, aspect = 3.0;
     CLandUseClass *pLU = aLU[0];
     CVegetationClass *pVeg = aVeg[0];
@@ -547,9 +551,17 @@ double MinSeconds(int repetitions, F work) {
   return best;
 }
 
-bool Time(const MethodSet &set, int nHRUs, int repetitions) {
+struct TimedSet {
+  MethodSet set;
+  int nHRUs;
+  bool own_latitudes;  // every HRU at its own latitude, as HRU centroids usually lie
+};
+
+bool Time(const TimedSet &timed, int repetitions) {
+  const MethodSet &set = timed.set;
+  const int nHRUs = timed.nHRUs;
   PrepareOptions(set);
-  CModel *pM = BuildModel({nHRUs, false}, DaysOfData(set));
+  CModel *pM = BuildModel({nHRUs, false, timed.own_latitudes}, DaysOfData(set));
   time_struct tt;
   Digest d;
   for (int n = 0; n < set.nSteps; n++) {  // once untimed, for the records
@@ -589,11 +601,11 @@ bool Time(const MethodSet &set, int nHRUs, int repetitions) {
   return same;
 }
 
-const MethodSet kTimedSets[] = {
-    {"default methods, daily", 1.0, 3650, 0.0, DefaultMethods, 0x678162a7c9ab7520ull},
-    {"heavy set, hourly", 1.0 / 24.0, 24 * 60, 0.0, HeavyMethods, 0xd2783282b58898bcull},
+const TimedSet kTimedSets[] = {
+    {{"default methods, daily", 1.0, 3650, 0.0, DefaultMethods, 0x678162a7c9ab7520ull}, 1000, false},
+    {{"default, own latitudes", 1.0, 3650, 0.0, DefaultMethods, 0xd12a673f6db9f874ull}, 1000, true},
+    {{"heavy set, hourly", 1.0 / 24.0, 24 * 60, 0.0, HeavyMethods, 0xd2783282b58898bcull}, 200, false},
 };
-const int kTimedHRUs[] = {1000, 200};
 
 }  // namespace
 
@@ -618,11 +630,11 @@ int main(int argc, char **argv) {
     same = CheckRecords(dump_dir);
   }
   if (repetitions > 0) {
-    std::printf("Forcing update: %d gauges with daily series, inverse-distance weights, processor time, least of %d runs\n", N_GAUGES,
-                repetitions);
-    for (size_t i = 0; i < sizeof(kTimedSets) / sizeof(kTimedSets[0]); i++) {
-      if (only != nullptr && std::strncmp(kTimedSets[i].name, only, std::strlen(only)) != 0) { continue; }
-      same = Time(kTimedSets[i], kTimedHRUs[i], repetitions) && same;
+    std::printf("Forcing update: %d gauges with daily series, inverse-distance weights; processor time, least of %d runs\n",
+                N_GAUGES, repetitions);
+    for (const TimedSet &timed : kTimedSets) {
+      if (only != nullptr && std::strncmp(timed.set.name, only, std::strlen(only)) != 0) { continue; }
+      same = Time(timed, repetitions) && same;
     }
   }
   return same ? 0 : 1;
