@@ -148,14 +148,17 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
   g_debug_vars[4] = _aGauges[0]->GetElevation();
 
   // ---- HRU pass --------------------------------------------------------------
-  force_struct F;
+  // Step 1 copies a cleared record, which is cheaper than clearing anew; no
+  // step reads a field before it is set, so the records are the same.
+  force_struct cleared, F;
+  ZeroOutForcings(cleared);
   for (size_t k = 0; k < _aHRUs.size(); k++) {
     CHydroUnit *pHRU = _aHRUs[k].get();
     const int kk = static_cast<int>(k);
     const double elev = pHRU->GetElevation();
     const std::vector<std::pair<int, double>> &gauges = W.hru_gauges[k];
 
-    ZeroOutForcings(F);  // 1
+    F = cleared;  // 1
     if (new_day) {        // 2
       F.day_angle = day_angle;
       F.day_length = W.solar.DayLength(kk, pHRU->GetLatRad(), declination);

@@ -1,5 +1,6 @@
 #include "forcing/UBCDayTemperatures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -18,22 +19,35 @@ constexpr int AVE = 0, MAX = 1, MIN = 2, PRECIP_OF_DAY = 3;
 }  // namespace
 
 bool CUBCDayTemperatures::LapseInputs::Update(const optStruct &Options) {
+  // The step, then the global parameters that the method's correction of the
+  // step temperature reads.
   const global_struct &G = *CGlobalParams::GetParams();
   const UBC_lapse &L = G.UBC_lapse_params;
-  const double now[N] = {Options.timestep,  L.UBC_A0STAB,  L.UBC_A0TLXM,  L.UBC_A0TLNM,         L.UBC_A0TLXH,
-                         L.UBC_A0TLNH,      L.UBC_P0TEDL,  L.UBC_P0TEDU,  L.UBC_E0LLOW,         L.UBC_E0LMID,
-                         L.UBC_E0LHI,       L.UBC_P0GRADL, L.UBC_P0GRADM, L.UBC_P0GRADU,        L.UBC_A0PELA,
-                         L.UBC_MAX_RANGE_TEMP, L.UBC_A0PPTP, G.ADIABATIC_LAPSE, G.WET_ADIABATIC_LAPSE};
-  static_assert(sizeof(UBC_lapse) == 16 * sizeof(double), "every UBC lapse parameter");
-  bool changed = method != Options.orocorr_temp;
-  method = Options.orocorr_temp;
-  for (int i = 0; i < N; i++) {
-    std::uint64_t b;
-    std::memcpy(&b, &now[i], sizeof b);
-    changed = changed || b != bits[i];
-    bits[i] = b;
+  double now[N];
+  int n = 0;
+  now[n++] = Options.timestep;
+  switch (Options.orocorr_temp) {
+    case OROCORR_SIMPLELAPSE:
+    case OROCORR_HBV: now[n++] = G.ADIABATIC_LAPSE; break;
+    case OROCORR_UBCWM: {
+      const double ubc[] = {L.UBC_A0STAB,  L.UBC_A0TLXM,  L.UBC_A0TLNM,  L.UBC_A0TLXH,        L.UBC_A0TLNH,
+                            L.UBC_P0TEDL,  L.UBC_P0TEDU,  L.UBC_E0LLOW,  L.UBC_E0LMID,        L.UBC_E0LHI,
+                            L.UBC_P0GRADL, L.UBC_P0GRADM, L.UBC_P0GRADU, L.UBC_A0PELA,        L.UBC_MAX_RANGE_TEMP,
+                            L.UBC_A0PPTP,  G.ADIABATIC_LAPSE, G.WET_ADIABATIC_LAPSE};
+      static_assert(sizeof(UBC_lapse) == 16 * sizeof(double), "every UBC lapse parameter");
+      static_assert(sizeof(ubc) / sizeof(ubc[0]) + 1 == N, "room for them all");
+      for (double v : ubc) { now[n++] = v; }
+      break;
+    }
+    default: break;  // no global parameter (the two-gauge lapse reads the gauges)
   }
-  return changed;
+  bool same = method == Options.orocorr_temp && count == n;
+  for (int i = 0; same && i < n; i++) { same = std::memcmp(&now[i], &bits[i], sizeof(double)) == 0; }
+  if (same) { return false; }
+  method = Options.orocorr_temp;
+  count = n;
+  std::memcpy(bits, now, sizeof(double) * static_cast<size_t>(n));
+  return true;
 }
 
 void CUBCDayTemperatures::Reserve(int nHRUs, int nGauges, double tstep) {
@@ -41,6 +55,7 @@ void CUBCDayTemperatures::Reserve(int nHRUs, int nGauges, double tstep) {
   _sums.assign(static_cast<size_t>(nHRUs), HRUSum());
   const int steps_per_day = (tstep > 0.0 && tstep < 1.0) ? static_cast<int>(std::ceil(1.0 / tstep)) + 1 : 1;
   _samples.reserve(static_cast<size_t>(steps_per_day) * nGauges * SAMPLES_PER_GAUGE);
+  _weighted.reserve(static_cast<size_t>(steps_per_day) * SAMPLES_PER_GAUGE);
 }
 
 double CUBCDayTemperatures::PositiveSum(const CModel &m, const optStruct &Options,
@@ -73,38 +88,45 @@ void CUBCDayTemperatures::TakeGaugeSamples(const CModel &m, int first, int end, 
   _end = end;
   _tstep = tstep;
   _nGauges = m.GetNumGauges();
-  _samples.resize(static_cast<size_t>(Max(end - first, 0)) * _nGauges * SAMPLES_PER_GAUGE);
-  for (int i = first; i < end; i++) {
-    const double day_start = std::floor(i * tstep);
-    for (int g = 0; g < _nGauges; g++) {
-      const CGauge &gauge = *m.GetGauge(g);
-      double *s = &_samples[(static_cast<size_t>(i - first) * _nGauges + g) * SAMPLES_PER_GAUGE];
+  const size_t nSteps = static_cast<size_t>(Max(end - first, 0));
+  _samples.resize(nSteps * _nGauges * SAMPLES_PER_GAUGE);
+  _weighted.resize(nSteps * SAMPLES_PER_GAUGE);
+  for (int g = 0; g < _nGauges; g++) {
+    const CGauge &gauge = *m.GetGauge(g);
+    for (int i = first; i < end; i++) {
+      double *s = &_samples[(g * nSteps + static_cast<size_t>(i - first)) * SAMPLES_PER_GAUGE];
       s[AVE] = gauge.GetForcingValue(TEMP_AVE, i);
       s[MAX] = gauge.GetForcingValue(TEMP_DAILY_MAX, i);
       s[MIN] = gauge.GetForcingValue(TEMP_DAILY_MIN, i);
-      s[PRECIP_OF_DAY] = gauge.GetForcingValue(PRECIP, day_start, 1.0);
+      s[PRECIP_OF_DAY] = gauge.GetForcingValue(PRECIP, std::floor(i * tstep), 1.0);
     }
   }
 }
 
 double CUBCDayTemperatures::Sum(const CModel &m, const optStruct &Options,
                                 const std::vector<std::pair<int, double>> &gauges, double elev, double ref_elev,
-                                const time_struct &tt) const {
+                                const time_struct &tt) {
+  // The weighted samples of every step of the day, each summed over the
+  // gauges in their order; the steps' sums proceed side by side.
+  const size_t nSteps = static_cast<size_t>(Max(_end - _first, 0));
+  std::fill(_weighted.begin(), _weighted.end(), 0.0);
+  for (const std::pair<int, double> &gw : gauges) {
+    const double *s = &_samples[static_cast<size_t>(gw.first) * nSteps * SAMPLES_PER_GAUGE];
+    for (size_t j = 0; j < nSteps * SAMPLES_PER_GAUGE; j++) { _weighted[j] += gw.second * s[j]; }
+  }
   time_struct tt_step = tt;
   tt_step.day_changed = true;
   double sum = 0.0;
-  force_struct Fs;
-  for (int i = _first; i < _end; i++) {
-    ZeroOutForcings(Fs);
-    const double *row = &_samples[static_cast<size_t>(i - _first) * _nGauges * SAMPLES_PER_GAUGE];
-    for (const std::pair<int, double> &gw : gauges) {
-      const double *s = row + static_cast<size_t>(gw.first) * SAMPLES_PER_GAUGE;
-      Fs.precip_daily_ave += gw.second * s[PRECIP_OF_DAY];
-      Fs.temp_ave += gw.second * s[AVE];
-      Fs.temp_daily_max += gw.second * s[MAX];
-      Fs.temp_daily_min += gw.second * s[MIN];
-    }
-    tt_step.model_time = i * _tstep;
+  force_struct cleared, Fs;
+  ZeroOutForcings(cleared);  // copied for each step: cheaper than clearing anew
+  for (size_t j = 0; j < nSteps; j++) {
+    const double *w = &_weighted[j * SAMPLES_PER_GAUGE];
+    Fs = cleared;
+    Fs.precip_daily_ave = w[PRECIP_OF_DAY];
+    Fs.temp_ave = w[AVE];
+    Fs.temp_daily_max = w[MAX];
+    Fs.temp_daily_min = w[MIN];
+    tt_step.model_time = (_first + static_cast<int>(j)) * _tstep;
     m.CorrectTemp(Options, Fs, elev, ref_elev, tt_step);
     sum += Max(Fs.temp_ave, 0.0);
   }

@@ -30,11 +30,12 @@ class CUBCDayTemperatures {
 
  private:
   // What the temperature correction reads beyond the samples, bit for bit:
-  // the step, the UBC lapse parameters, the dry and the wet adiabatic lapse.
+  // the method, the step and the global lapse parameters the method reads.
   struct LapseInputs {
     static constexpr int N = 19;
     int method = -1;
-    std::uint64_t bits[N] = {};
+    int count = 0;  // of the values in bits
+    double bits[N] = {};  // compared bit for bit
     // Takes the current inputs; true when they differ from those held.
     bool Update(const optStruct &Options);
   };
@@ -50,12 +51,13 @@ class CUBCDayTemperatures {
 
   void TakeGaugeSamples(const CModel &m, int first, int end, double tstep);
   double Sum(const CModel &m, const optStruct &Options, const std::vector<std::pair<int, double>> &gauges,
-             double elev, double ref_elev, const time_struct &tt) const;
+             double elev, double ref_elev, const time_struct &tt);
 
   int _nGauges = 0;
   int _first = 0, _end = -1;  // the steps [first, end) whose samples are held
   double _tstep = 0.0;
-  std::vector<double> _samples;  // [step - first][gauge][SAMPLES_PER_GAUGE]
+  std::vector<double> _samples;   // [gauge][step - first][SAMPLES_PER_GAUGE]
+  std::vector<double> _weighted;  // [step - first][SAMPLES_PER_GAUGE], an HRU's weighted samples
   LapseInputs _lapse;
   int _generation = 0;
   std::vector<HRUSum> _sums;  // per HRU
