@@ -58,35 +58,37 @@ void FillGaugeRecord(const CGauge &gauge, int n, double t, int month, force_stru
 
 // Step 3: the weighted sums of the fields that later steps read and of the
 // gauges' elevations (the reference elevation, returned), each over the
-// gauges in their order; four sums at a time, so that they proceed side by side.
+// gauges in their order; four sums at a time, so that they proceed side by
+// side (a row's last block may run into columns no sum is taken of).
 double AddWeighted(const ForcingWorkspace &W, const WeightedFields &fields,
                    const std::vector<std::pair<int, double>> &gauges, force_struct &F) {
-  constexpr size_t ROW = ForcingWorkspace::GAUGE_ROW;
+  constexpr int ROW = ForcingWorkspace::GAUGE_ROW;
+  static_assert(ROW % 4 == 0, "whole blocks of four in a row");
   const double *table = W.gauge_weighted.data();
   const int nSums = fields.count + 1;  // the elevation follows the fields in a row
-  double sums[ROW];
-  int j = 0;
-  for (; j + 4 <= nSums; j += 4) {
+  double ref_elev = 0.0;
+  auto store = [&](int j, double sum) {
+    if (j < fields.count) {
+      F.*fields.field[j] = sum;
+    } else if (j == fields.count) {
+      ref_elev = sum;
+    }
+  };
+  for (int j = 0; j < nSums; j += 4) {
     double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
     for (const std::pair<int, double> &gw : gauges) {
-      const double *v = table + static_cast<size_t>(gw.first) * ROW + j;
+      const double *v = table + gw.first * ROW + j;
       s0 += gw.second * v[0];
       s1 += gw.second * v[1];
       s2 += gw.second * v[2];
       s3 += gw.second * v[3];
     }
-    sums[j] = s0;
-    sums[j + 1] = s1;
-    sums[j + 2] = s2;
-    sums[j + 3] = s3;
+    store(j, s0);
+    store(j + 1, s1);
+    store(j + 2, s2);
+    store(j + 3, s3);
   }
-  for (; j < nSums; j++) {
-    double sum = 0.0;
-    for (const std::pair<int, double> &gw : gauges) { sum += gw.second * table[static_cast<size_t>(gw.first) * ROW + j]; }
-    sums[j] = sum;
-  }
-  for (j = 0; j < fields.count; j++) { F.*fields.field[j] = sums[j]; }
-  return sums[fields.count];
+  return ref_elev;
 }
 
 // Step 12: the precipitation with the gauges' rain and snow corrections.
