@@ -133,16 +133,17 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
 
   // ---- gauge pass ----------------------------------------------------------
   for (size_t g = 0; g < _aGauges.size(); g++) {
-    force_struct &Fg = W.gauge_forcings[g];
-    FillGaugeRecord(*_aGauges[g], n, t, month, Fg);
     const CGauge &gauge = *_aGauges[g];
+    force_struct &Fg = W.gauge_forcings[g];
+    FillGaugeRecord(gauge, n, t, month, Fg);
+    // What the HRU pass reads of the record, in compact rows.
     double *row = &W.gauge_weighted[g * ForcingWorkspace::GAUGE_ROW];
     for (int j = 0; j < weighted.count; j++) { row[j] = Fg.*weighted.field[j]; }
     row[weighted.count] = gauge.GetElevation();
     W.gauge_precip[g] = {gauge.GetSnowfallCorr(), gauge.GetRainfallCorr(), Fg.precip, Fg.precip_daily_ave,
                          Fg.precip_5day};
     if (Fg.temp_daily_min > Fg.temp_daily_max) {
-      WriteWarning("UpdateHRUForcingFunctions: max_temp<min_temp at gauge: " + _aGauges[g]->GetName() + " on " +
+      WriteWarning("UpdateHRUForcingFunctions: max_temp<min_temp at gauge: " + gauge.GetName() + " on " +
                        tt.date_string,
                    Options.noisy_mode);
     }
@@ -150,8 +151,8 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
   g_debug_vars[4] = _aGauges[0]->GetElevation();
 
   // ---- HRU pass --------------------------------------------------------------
-  // Step 1 copies a cleared record, which is cheaper than clearing anew; no
-  // step reads a field before it is set, so the records are the same.
+  // Step 1 copies one record cleared by ZeroOutForcings: the same record,
+  // cheaper than clearing every HRU's anew.
   force_struct cleared, F;
   ZeroOutForcings(cleared);
   for (size_t k = 0; k < _aHRUs.size(); k++) {

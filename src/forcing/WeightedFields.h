@@ -4,7 +4,8 @@
 // anything reads it (the short-wave radiation under a method that computes
 // it, the net short-wave, the precipitation that the gauge corrections make
 // anew, and on a step within a day the fields kept within a day) need not be
-// summed: the record comes out the same, bit for bit.
+// summed: the record comes out the same, bit for bit. An estimator that comes
+// to read a weighted field must be entered in ReadBy's table.
 #pragma once
 
 #include "foundation/Forcings.h"
