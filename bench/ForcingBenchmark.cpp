@@ -630,7 +630,8 @@ int main(int argc, char **argv) {
     same = CheckRecords(dump_dir);
   }
   if (repetitions > 0) {
-    std::printf("Forcing update: %d gauges with daily series, inverse-distance weights; processor time, least of %d runs\n",
+    std::printf("Forcing update: %d gauges with daily series, inverse-distance weights; "
+                "processor time, least of %d runs\n",
                 N_GAUGES, repetitions);
     for (const TimedSet &timed : kTimedSets) {
       if (only != nullptr && std::strncmp(timed.set.name, only, std::strlen(only)) != 0) { continue; }

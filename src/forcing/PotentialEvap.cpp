@@ -78,7 +78,9 @@ double PenmanCombinationEvap(const force_struct &F, double vert_trans_eff) {
   return PenmanCombination(F, GetSaturatedVaporPressure(F.temp_ave), vert_trans_eff);
 }
 
-double PriestleyTaylorEvap(const force_struct &F) { return PriestleyTaylor(F, GetSaturatedVaporPressure(F.temp_ave)); }
+double PriestleyTaylorEvap(const force_struct &F) {
+  return PriestleyTaylor(F, GetSaturatedVaporPressure(F.temp_ave));
+}
 
 double HargreavesEvap(const force_struct &F) {
   ExitGracefullyIf(F.temp_month_max == PARAM_UNSPECIFIED,
@@ -125,8 +127,8 @@ double PETOfMethod(const force_struct &F, const CHydroUnit *pHRU, evap_method me
       const double Fc = pHRU->GetSurfaceProps()->FOREST_COVERAGE;
       const double forest_factor = pHRU->GetSurfaceProps()->FOREST_PET_CORR * Fc + 1.0 * (1.0 - Fc);
       const double first_gauge_elev = g_debug_vars[4];
-      return Max(forest_factor * (F.PET_month_ave * F.temp_max_unc + 0.0009 * (first_gauge_elev - pHRU->GetElevation())),
-                 0.0);
+      const double lapse = 0.0009 * (first_gauge_elev - pHRU->GetElevation());
+      return Max(forest_factor * (F.PET_month_ave * F.temp_max_unc + lapse), 0.0);
     }
     case PET_PENMAN_MONTEITH: {
       const veg_var_struct &V = *pHRU->GetVegVarProps();

@@ -44,7 +44,9 @@ double Cos80() {
 double PrecipitableWater(double dew_pt) { return 1.12 * std::exp(0.0614 * dew_pt); }  // cm
 
 // The two transmissivities of precipitable water w (cm) at air mass M.
-double ScatteringTransmissivity(double w, double M) { return std::exp(-0.124 - 0.0207 * w + (-0.0682 - 0.0248 * w) * M); }
+double ScatteringTransmissivity(double w, double M) {
+  return std::exp(-0.124 - 0.0207 * w + (-0.0682 - 0.0248 * w) * M);
+}
 double DiffScatteringTransmissivity(double w, double M) {
   return std::exp(-0.0363 - 0.0084 * w + (-0.0572 - 0.0173 * w) * M);
 }

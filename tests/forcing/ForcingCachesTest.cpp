@@ -173,12 +173,16 @@ TEST(ForcingCachesTest, EveryDataMethodReadsTheWeightedGaugeValue) {
     double at_G1, at_G2;
     const char *label;
   } cases[] = {
-      {[](optStruct &O) { O.airpress = AIRPRESS_DATA; }, AIR_PRES, &force_struct::air_pres, 98.0, 101.0, "air pressure"},
-      {[](optStruct &O) { O.relhum = RELHUM_DATA; }, REL_HUMIDITY, &force_struct::rel_humidity, 0.5, 0.75, "humidity"},
+      {[](optStruct &O) { O.airpress = AIRPRESS_DATA; }, AIR_PRES, &force_struct::air_pres, 98.0, 101.0,
+       "air pressure"},
+      {[](optStruct &O) { O.relhum = RELHUM_DATA; }, REL_HUMIDITY, &force_struct::rel_humidity, 0.5, 0.75,
+       "humidity"},
       {[](optStruct &O) { O.windvel = WINDVEL_DATA; }, WIND_VEL, &force_struct::wind_vel, 1.0, 4.0, "wind"},
       {[](optStruct &O) { O.cloudcov = CLOUDCOV_DATA; }, CLOUD_COVER, &force_struct::cloud_cover, 0.25, 1.0, "cloud"},
-      {[](optStruct &O) { O.LW_radiation = LW_RAD_DATA; }, LW_RADIA, &force_struct::LW_radia, -3.0, -5.0, "long-wave"},
-      {[](optStruct &O) { O.SW_radiation = SW_RAD_DATA; }, SW_RADIA, &force_struct::SW_radia, 10.0, 13.0, "short-wave"},
+      {[](optStruct &O) { O.LW_radiation = LW_RAD_DATA; }, LW_RADIA, &force_struct::LW_radia, -3.0, -5.0,
+       "long-wave"},
+      {[](optStruct &O) { O.SW_radiation = SW_RAD_DATA; }, SW_RADIA, &force_struct::SW_radia, 10.0, 13.0,
+       "short-wave"},
       {[](optStruct &O) { O.SW_radiation = SW_RAD_DATA; }, ET_RADIA, &force_struct::ET_radia, 20.0, 30.0,
        "extraterrestrial radiation"},
       {[](optStruct &O) { O.evaporation = PET_DATA; }, PET, &force_struct::PET, 2.0, 3.0, "PET"},
