@@ -25,6 +25,7 @@ class CDiagnostic;
 class CCustomOutput;
 struct time_struct;
 struct MassBalanceWorkspace;
+struct ModelOutputState;
 
 class CModel : public CModelABC {
  public:
@@ -147,6 +148,8 @@ class CModel : public CModelABC {
   void WriteMajorOutput(const std::string &solfile, const optStruct &Options, const time_struct &tt,
                         bool final) const;
   void CloseOutputStreams();
+  void WriteEnsimStandardHeaders(const optStruct &Options);
+  void WriteEnsimMinorOutput(const optStruct &Options, const time_struct &tt);
   void SummarizeToScreen(const optStruct &Options) const;
   void UpdateDiagnostics(const optStruct &Options, const time_struct &tt);
   void RunDiagnostics(const optStruct &Options);
@@ -209,6 +212,7 @@ class CModel : public CModelABC {
   const optStruct *_pOptions;                // borrowed
 
   std::unique_ptr<MassBalanceWorkspace> _pWorkspace;  // the solver's arrays, built at the first step
+  std::unique_ptr<ModelOutputState> _pOutput;  // the output files and their columns, from the header pass on
 };
 
 // Advances every HRU of the model one time step by the chosen numerical method.
