@@ -1,0 +1,258 @@
+// Output files that cannot be written: every failure ends the run with
+// status 1 and names the file, and the model state is saved first wherever
+// it can be.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "foundation/ErrorExit.h"
+#include "model/Model.h"
+#include "output/OutputTestModel.h"
+
+using namespace output_test;
+
+namespace {
+
+const std::string WRITE_FAILED = " (disk full or file not writable?)";
+
+// A file that takes no byte: writing to it fails once its buffer is flushed.
+void MakeFull(const std::string &path) {
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink("/dev/full", path);
+}
+
+// A directory where a file should be: opening it fails.
+void MakeUnopenable(const std::string &path) {
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+}
+
+void EnableEveryFile(ModelBuilder &b) {
+  SmallWatershed(b);
+  b.HRUGroup("Out", {11});
+  Options.write_energy_storage = true;
+  Options.write_mass_balance = true;
+  Options.write_exhaustive_mass_balance = true;
+  Options.write_forcing_functions = true;
+}
+
+CModel *BuildWithGroup(ModelBuilder &b) {
+  CModel *m = b.Build();
+  m->SetOutputGroup(m->GetHRUGroup("Out"));
+  m->Initialize(Options);
+  return m;
+}
+
+void RunToTheEnd(CModel &m) {
+  time_struct tt;
+  RunTimeZero(m, Options, tt);
+  RunTimeLoop(m, Options, tt);
+  FinishRun(m, Options, tt, 0, 0);
+}
+
+bool SolutionIsComplete(const ScopedOutputDir &dir) {
+  return LastLine(dir.Path() + "solution.jdc") == ":EndBasinStateVariables";
+}
+
+TEST(WriteFailureDeathTest, HeaderThatCannotBeWrittenStopsTheRun) {
+  struct Case {
+    const char *file;
+    out_format format;
+    const char *caller;
+  };
+  const Case cases[] = {
+      {"WatershedStorage.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders"},
+      {"Hydrographs.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders"},
+      {"ForcingFunctions.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders"},
+      {"WatershedMassEnergyBalance.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders"},
+      {"HRUStorage_11.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders"},
+      {"WatershedStorage.tb0", OUTPUT_ENSIM, "CModel::WriteEnsimStandardHeaders"},
+      {"Hydrographs.tb0", OUTPUT_ENSIM, "CModel::WriteEnsimStandardHeaders"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedOutputDir dir;
+    const std::string path = dir.Path() + c.file;
+    MakeFull(path);
+    auto build = [&] {
+      ModelBuilder b;
+      EnableEveryFile(b);
+      Options.output_format = c.format;
+      BuildWithGroup(b);
+    };
+    EXPECT_STOPS_WITH(dir, build(), std::string(c.caller) + ": Unable to write to output file " + path + WRITE_FAILED);
+  }
+}
+
+TEST(WriteFailureDeathTest, HeaderFileThatCannotBeCreatedStopsTheRun) {
+  struct Case {
+    const char *file;
+    out_format format;
+    const char *message;  // before the path
+  };
+  const Case cases[] = {
+      {"WatershedStorage.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders: unable to open output file "},
+      {"ExhaustiveMassBalance.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders: Unable to open output file "},
+      {"Hydrographs.tb0", OUTPUT_ENSIM, "CModel::WriteEnsimStandardHeaders: Unable to open output file "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedOutputDir dir;
+    const std::string path = dir.Path() + c.file;
+    MakeUnopenable(path);
+    auto build = [&] {
+      ModelBuilder b;
+      EnableEveryFile(b);
+      Options.output_format = c.format;
+      BuildWithGroup(b);
+    };
+    EXPECT_STOPS_WITH(dir, build(), c.message + path + " for writing.");
+  }
+}
+
+// A file spoiled during the run: the row that fails ends the run, after the
+// model state of that moment is saved.
+TEST(WriteFailureDeathTest, RowThatCannotBeWrittenEndsTheRunAfterSavingTheState) {
+  struct Case {
+    const char *file;
+    bool unopenable;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"WatershedMassEnergyBalance.csv", false, "CModel::WriteMinorOutput: Unable to write to output file "},
+      {"HRUStorage_11.csv", false, "CModel::WriteMinorOutput: Unable to write to output file "},
+      {"ExhaustiveMassBalance.csv", true, "CModel::WriteMinorOutput: Unable to open output file "},
+      {"WatershedEnergyStorage.csv", true, "CModel::WriteMinorOutput: Unable to open output file "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedOutputDir dir;
+    const std::string path = dir.Path() + c.file;
+    auto run = [&] {
+      ModelBuilder b;
+      EnableEveryFile(b);
+      CModel *m = BuildWithGroup(b);
+      if (c.unopenable) {
+        MakeUnopenable(path);
+      } else {
+        MakeFull(path);
+      }
+      RunToTheEnd(*m);
+    };
+    const std::string tail = c.unopenable ? " for writing." : WRITE_FAILED;
+    EXPECT_STOPS_WITH(dir, run(), c.message + path + tail);
+    EXPECT_TRUE(SolutionIsComplete(dir));
+    EXPECT_EQ(ReadLines(dir.Path() + "solution.jdc").at(0), ":TimeStamp 2000-01-01 00:00:00.00");
+  }
+}
+
+// A long-lived stream that fills up in the middle of the run: the file
+// size limit lets the headers and the first rows through, then no more.
+TEST(WriteFailureDeathTest, LongLivedStreamThatFillsUpEndsTheRun) {
+  ScopedOutputDir dir;
+  auto run = [&] {
+    ModelBuilder b;
+    SmallWatershed(b);
+    b.Duration(60.0);
+    CModel *m = b.BuildInitialized();
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of ending the process
+    const rlimit limit{4000, 4000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    RunToTheEnd(*m);
+  };
+  const std::string path = dir.Path() + "WatershedStorage.csv";
+  EXPECT_STOPS_WITH(dir, run(), "CModel::WriteMinorOutput: Unable to write to output file " + path + WRITE_FAILED);
+  const std::vector<std::vector<std::string>> rows = ReadCsv(path);
+  ASSERT_GT(rows.size(), 3u);
+  EXPECT_LT(rows.size(), 60u);
+  EXPECT_TRUE(SolutionIsComplete(dir));
+}
+
+// The final state that cannot be written fails the run; it never ends with
+// "Successful Simulation".
+TEST(WriteFailureDeathTest, FinalStateThatCannotBeWrittenFailsTheRun) {
+  for (bool unopenable : {false, true}) {
+    SCOPED_TRACE(unopenable ? "cannot be created" : "cannot be written");
+    ScopedOutputDir dir;
+    const std::string path = dir.Path() + "solution.jdc";
+    if (unopenable) {
+      MakeUnopenable(path);
+    } else {
+      MakeFull(path);
+    }
+    auto run = [&] {
+      ModelBuilder b;
+      SmallWatershed(b);
+      RunToTheEnd(*b.BuildInitialized());
+    };
+    const std::string message = unopenable ? "CModel::WriteMajorOutput: Unable to open output file " + path + " for writing."
+                                           : "CModel::WriteMajorOutput: Unable to write to output file " + path + WRITE_FAILED;
+    EXPECT_STOPS_WITH(dir, run(), message);
+    EXPECT_EQ(ReadTextFile(dir.ErrorsFilePath()).find("SIMULATION COMPLETE"), std::string::npos);
+  }
+}
+
+// parameters.csv that cannot be written stops the run, after the state is saved.
+TEST(WriteFailureDeathTest, ParametersFileFailureKeepsTheFinalState) {
+  ScopedOutputDir dir;
+  const std::string path = dir.Path() + "parameters.csv";
+  MakeUnopenable(path);
+  auto run = [&] {
+    ModelBuilder b;
+    SmallWatershed(b);
+    Options.write_parameters = true;
+    RunToTheEnd(*b.BuildInitialized());
+  };
+  EXPECT_STOPS_WITH(dir, run(), "CModel::WriteMajorOutput: Unable to open output file " + path + " for writing.");
+  EXPECT_TRUE(SolutionIsComplete(dir));
+  EXPECT_EQ(ReadLines(dir.Path() + "solution.jdc").at(0), ":TimeStamp 2000-01-11 00:00:00.00");
+}
+
+// A model that writes down which end-of-run operation ran when.
+struct EndOfRunRecorder {
+  void UpdateDiagnostics(const optStruct &, const time_struct &) { std::cerr << "update "; }
+  void RunDiagnostics(const optStruct &) { std::cerr << "diagnostics "; }
+  void WriteMajorOutput(const std::string &name, const optStruct &, const time_struct &, bool) const {
+    std::cerr << name << " ";
+  }
+  void CloseOutputStreams() { std::cerr << "close" << std::endl; }
+};
+
+// The diagnostics report comes after the final state, so that a report that
+// cannot be written does not cost the state.
+TEST(WriteFailureDeathTest, TheFinalStateComesBeforeTheReports) {
+  ScopedOutputDir dir;
+  optStruct opt;
+  opt.silent_mode = true;
+  EndOfRunRecorder recorder;
+  time_struct tt;
+  EXPECT_EXIT(FinishRun(recorder, opt, tt, 0, 0), ::testing::ExitedWithCode(0), "update solution diagnostics close");
+}
+
+// The stop file ends the run as a finished one, with the state, the
+// parameters file and the rows written so far.
+TEST(WriteFailureDeathTest, StopFileWritesWhatAStopWrites) {
+  ScopedOutputDir dir;
+  auto run = [&] {
+    ScopedWorkingDir cwd(dir.Path());
+    std::ofstream("stop") << "";
+    ModelBuilder b;
+    SmallWatershed(b);
+    Options.write_parameters = true;
+    RunToTheEnd(*b.BuildInitialized());
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(LastLine(dir.ErrorsFilePath()), "SIMULATION COMPLETE :)");
+  EXPECT_TRUE(SolutionIsComplete(dir));
+  EXPECT_EQ(ReadLines(dir.Path() + "solution.jdc").at(0), ":TimeStamp 2000-01-02 00:00:00.00");
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "parameters.csv"));
+  EXPECT_EQ(ReadLines(dir.Path() + "WatershedStorage.csv").size(), 3u);  // header, time 0, the first step
+}
+
+}  // namespace
