@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -323,6 +325,56 @@ TEST(StandardFilesTest, OutputPathRule) {
     opt.output_dir = c.dir;
     opt.run_name = c.run_name;
     EXPECT_EQ(FilenamePrepare(c.file, opt), c.path);
+  }
+}
+
+// The console shows the date of the first output step of every month.
+TEST(StandardFilesTest, MonthlyDateLineOnTheConsole) {
+  for (bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "silent" : "not silent");
+    ScopedOutputDir dir;
+    ModelBuilder b;
+    SmallWatershed(b);
+    b.Duration(70.0);
+    Options.julian_start_day = 20.0;
+    b.BuildInitialized();
+    Options.silent_mode = silent;
+    std::ostringstream console;
+    std::streambuf *saved = std::cout.rdbuf(console.rdbuf());
+    RunAndClose(*b.Model());
+    std::cout.rdbuf(saved);
+    Options.silent_mode = true;
+    EXPECT_EQ(console.str(), silent ? "" : "2000-02-01\n2000-03-01\n");
+  }
+}
+
+// A watershed without area is refused before any output file exists.
+TEST(StandardFilesDeathTest, WatershedWithoutAreaIsRefusedBeforeAnyFile) {
+  struct Case {
+    std::vector<double> areas;  // km2, of HRUs 1 and 2 in sub-basin 1
+    const char *label;
+  };
+  const Case cases[] = {{{0.0, 0.0}, "no HRU has area"}, {{3.0, 0.0}, "one HRU without area"},
+                        {{2.0, -2.0}, "areas that cancel"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    auto build = [&] {
+      ModelBuilder b;
+      b.SubBasin(1, -1).HRU(1, 1, c.areas[0]).HRU(2, 1, c.areas[1]);
+      b.Gauge("G").Forcing(PRECIP, 1.0);
+      b.Process(Linear(SOIL, 0, SURFACE_WATER, -1, 0.1));
+      b.BuildInitialized();
+    };
+    EXPECT_EXIT(build(), ::testing::ExitedWithCode(1), "");
+    const std::string error = LastLine(dir.ErrorsFilePath());
+    EXPECT_EQ(error.rfind("ERROR : ", 0), 0u);
+    EXPECT_NE(error.find("area"), std::string::npos) << error;
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.Path())) {
+      files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{"Jendo_errors.txt"});
   }
 }
 
