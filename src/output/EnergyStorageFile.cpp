@@ -3,6 +3,7 @@
 #include "foundation/StateVariables.h"
 #include "model/Model.h"
 #include "output/CsvCells.h"
+#include "output/ForcingFunctionsFile.h"
 
 std::vector<int> EnergyStores(const CModel &model) {
   std::vector<int> stores;
@@ -25,7 +26,7 @@ void WriteEnergyStorageHeader(std::ostream &out, const CModel &model, const std:
 void WriteEnergyStorageRow(std::ostream &out, const CModel &model, const std::vector<int> &stores,
                            const time_struct &tt, const std::string &hour) {
   WriteTimeCells(out, tt, hour);
-  out << "," << model.GetAverageForcings().temp_ave << ",TMP_DEBUG";
+  out << "," << WatershedAverageForcings(model).temp_ave << ",TMP_DEBUG";
   double total = 0.0;
   for (int i : stores) {
     const double E = model.GetAvgStateVar(i);

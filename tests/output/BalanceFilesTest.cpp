@@ -9,6 +9,7 @@
 #include "foundation/Globals.h"
 #include "model/HydroUnit.h"
 #include "model/Model.h"
+#include "output/ForcingFunctionsFile.h"
 #include "output/OutputTestModel.h"
 
 using namespace output_test;
@@ -203,6 +204,29 @@ TEST(BalanceFilesTest, DebugFileInTheWorkingDirectory) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "time[d],date,hour,debug1,debug2,debug3,debug4,debug5");
   EXPECT_EQ(lines[2], "1,2000-01-02,00:00:00.00,1,-2.5,0,1e-07,3e+08");
+}
+
+// The one-pass average of the forcing files is the model's average, to the bit.
+TEST(BalanceFilesTest, WatershedAverageForcingsAreTheModelsAverages) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  SmallWatershed(b);
+  CModel *m = b.BuildInitialized();
+  for (int k = 0; k < m->GetNumHRUs(); k++) {
+    force_struct F;
+    for (int type = 0; type < FORCING_UNRECOGNIZED; type++) {
+      if (double *field = GetForcingField(F, static_cast<forcing_type>(type))) { *field = 0.1 * (type + 1) + 1.7 * k; }
+    }
+    m->GetHydroUnit(k)->UpdateForcingFunctions(F);
+  }
+  const force_struct model_average = m->GetAverageForcings();
+  const force_struct one_pass = WatershedAverageForcings(*m);
+  for (int type = 0; type < FORCING_UNRECOGNIZED; type++) {
+    const double *expected = GetForcingField(model_average, static_cast<forcing_type>(type));
+    if (expected == nullptr) { continue; }
+    SCOPED_TRACE(ForcingToString(static_cast<forcing_type>(type)));
+    EXPECT_EQ(*GetForcingField(one_pass, static_cast<forcing_type>(type)), *expected);
+  }
 }
 
 }  // namespace
