@@ -1,8 +1,8 @@
 // The storage and hydrograph files in the EnSim tb0 form.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,12 +81,22 @@ const std::vector<std::string> OPENING = {
     ":RunName       ",
 };
 
+// ":CreationDate  yyyy-mm-dd hh:mm:ss"
+bool IsCreationDateLine(const std::string &line) {
+  const std::string key = ":CreationDate  ", shape = "dddd-dd-dd dd:dd:dd";
+  if (line.size() != key.size() + shape.size() || line.compare(0, key.size(), key) != 0) { return false; }
+  for (size_t i = 0; i < shape.size(); i++) {
+    const char c = line[key.size() + i];
+    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) { return false; }
+  }
+  return true;
+}
+
 void ExpectHeader(const std::vector<std::string> &header, const std::vector<std::string> &tail) {
   ASSERT_EQ(header.size(), OPENING.size() + tail.size());
   for (size_t i = 0; i < OPENING.size(); i++) {
     if (i == 5) {
-      EXPECT_TRUE(std::regex_match(header[i], std::regex(":CreationDate  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d")))
-          << header[i];
+      EXPECT_TRUE(IsCreationDateLine(header[i])) << header[i];
     } else {
       EXPECT_EQ(header[i], OPENING[i]) << "line " << i + 1;
     }
