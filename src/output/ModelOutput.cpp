@@ -22,6 +22,7 @@
 #include "output/HRUStorageFile.h"
 #include "output/HydrographsFile.h"
 #include "output/MassBalanceFile.h"
+#include "output/ModelStateFile.h"
 #include "output/OutputDirectory.h"
 #include "output/OutputState.h"
 #include "output/OutputTiming.h"
@@ -123,7 +124,7 @@ void CModel::WriteOutputFileHeaders(const optStruct &Options) {
 namespace {
 // A run that cannot write its outputs ends as the stop file ends it, with
 // the model state saved, and then reports the file that failed.
-void StopAfterFailedRow(CModel &model, ModelOutputState &out, const optStruct &Options, const time_struct &tt,
+void StopAfterFailedWrite(CModel &model, ModelOutputState &out, const optStruct &Options, const time_struct &tt,
                         const std::string &path, bool opened) {
   out.stopping = true;
   model.WriteMajorOutput("solution", Options, tt, true);
@@ -146,12 +147,12 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
 
   // Each file is checked right after its row: the first failure ends the run.
   auto check = [&](OutputFile &file) {
-    if (file.Failed()) { StopAfterFailedRow(*this, out, Options, tt, file.Path(), true); }
+    if (file.Failed()) { StopAfterFailedWrite(*this, out, Options, tt, file.Path(), true); }
   };
   auto append_row = [&](const std::string &path, auto write_row) {
-    if (!out.row_file.Append(path)) { StopAfterFailedRow(*this, out, Options, tt, path, false); }
+    if (!out.row_file.Append(path)) { StopAfterFailedWrite(*this, out, Options, tt, path, false); }
     write_row(out.row_file.Stream());
-    if (!out.row_file.Close()) { StopAfterFailedRow(*this, out, Options, tt, path, true); }
+    if (!out.row_file.Close()) { StopAfterFailedWrite(*this, out, Options, tt, path, true); }
   };
 
   if (IsOutputStep(t, Options)) {
@@ -214,9 +215,14 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
   if (_nextOutputTime < static_cast<int>(_aOutputTimes.size()) &&
       t > _aOutputTimes[_nextOutputTime] - 0.5 * Options.timestep) {
     _nextOutputTime++;
-    const std::string name = StateDumpName(tt, out.last_dump_date);
+    // A dump never writes parameters.csv; one that fails ends the run as a
+    // failed row does, with the state saved as "solution" first.
+    const std::string path = FilenamePrepare(StateDumpName(tt, out.last_dump_date) + ".jdc", Options);
     out.last_dump_date = tt.date_string;
-    WriteMajorOutput(name, Options, tt, false);
+    const SaveResult saved = SaveModelStateFile(path, *this, tt);
+    if (saved != SaveResult::SAVED) {
+      StopAfterFailedWrite(*this, out, Options, tt, path, saved == SaveResult::NOT_WRITTEN);
+    }
   }
 }
 

@@ -44,16 +44,22 @@ void WriteModelStateFile(std::ostream &out, const CModel &model, const time_stru
   out << ":EndBasinStateVariables" << "\n";
 }
 
+SaveResult SaveModelStateFile(const std::string &path, const CModel &model, const time_struct &tt) {
+  OutputFile state;
+  if (!state.Create(path)) { return SaveResult::NOT_OPENED; }
+  WriteModelStateFile(state.Stream(), model, tt);
+  return state.Close() ? SaveResult::SAVED : SaveResult::NOT_WRITTEN;
+}
+
 // The state first: a report that cannot be written must not cost the run
 // its final state.
 void CModel::WriteMajorOutput(const std::string &solfile, const optStruct &Options, const time_struct &tt,
                               bool final) const {
   const char *const caller = "CModel::WriteMajorOutput";
   const std::string path = FilenamePrepare(solfile + ".jdc", Options);
-  OutputFile state;
-  if (!state.Create(path)) { StopForUnopenedFile(caller, path); }
-  WriteModelStateFile(state.Stream(), *this, tt);
-  if (!state.Close()) { StopForFailedWrite(caller, path); }
+  const SaveResult saved = SaveModelStateFile(path, *this, tt);
+  if (saved == SaveResult::NOT_OPENED) { StopForUnopenedFile(caller, path); }
+  if (saved == SaveResult::NOT_WRITTEN) { StopForFailedWrite(caller, path); }
 
   if (final && Options.write_parameters) {
     const std::string params_path = FilenamePrepare("parameters.csv", Options);

@@ -5,8 +5,13 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 class CModel;
 struct time_struct;
 
 void WriteModelStateFile(std::ostream &out, const CModel &model, const time_struct &tt);
+
+// Writes the file at path, replacing an older one.
+enum class SaveResult { SAVED, NOT_OPENED, NOT_WRITTEN };
+SaveResult SaveModelStateFile(const std::string &path, const CModel &model, const time_struct &tt);

@@ -174,6 +174,36 @@ TEST(WriteFailureDeathTest, LongLivedStreamThatFillsUpEndsTheRun) {
   EXPECT_TRUE(SolutionIsComplete(dir));
 }
 
+// A state dump that cannot be written ends the run like a failed row.
+TEST(WriteFailureDeathTest, DumpThatCannotBeWrittenEndsTheRunAfterSavingTheState) {
+  for (bool unopenable : {false, true}) {
+    SCOPED_TRACE(unopenable ? "cannot be created" : "cannot be written");
+    ScopedOutputDir dir;
+    const std::string path = dir.Path() + "state_2000-01-03.jdc";
+    if (unopenable) {
+      MakeUnopenable(path);
+    } else {
+      MakeFull(path);
+    }
+    auto run = [&] {
+      ModelBuilder b;
+      SmallWatershed(b);
+      CModel *m = b.Build();
+      time_struct day2;
+      JulianConvert(2.0, Options.julian_start_day, Options.julian_start_year, day2);
+      m->AddModelOutputTime(day2, Options);
+      m->Initialize(Options);
+      RunToTheEnd(*m);
+    };
+    const std::string message = unopenable
+                                    ? "CModel::WriteMinorOutput: Unable to open output file " + path + " for writing."
+                                    : "CModel::WriteMinorOutput: Unable to write to output file " + path + WRITE_FAILED;
+    EXPECT_STOPS_WITH(dir, run(), message);
+    EXPECT_TRUE(SolutionIsComplete(dir));
+    EXPECT_EQ(ReadLines(dir.Path() + "solution.jdc").at(0), ":TimeStamp 2000-01-03 00:00:00.00");
+  }
+}
+
 // The final state that cannot be written fails the run; it never ends with
 // "Successful Simulation".
 TEST(WriteFailureDeathTest, FinalStateThatCannotBeWrittenFailsTheRun) {
