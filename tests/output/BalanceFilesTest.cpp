@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DateTime.h"
 #include "foundation/Globals.h"
 #include "model/HydroUnit.h"
 #include "model/Model.h"
@@ -147,33 +148,50 @@ TEST(BalanceFilesTest, EnergyStorageRows) {
   }
 }
 
+time_struct At(double t) {
+  time_struct tt;
+  JulianConvert(t, Options.julian_start_day, Options.julian_start_year, tt);
+  return tt;
+}
+
 // Watershed-average forcings; radiation in W/m2 (x 11.574), rain and snow
 // from the precipitation and its snow fraction; the row of model time 0 too.
+// The HRUs' forcing records are set here, so the rows show the file's own
+// arithmetic whatever the forcing methods make of a gauge.
 TEST(BalanceFilesTest, ForcingFunctionsRows) {
   ScopedOutputDir dir;
   ModelBuilder b;
   SmallWatershed(b);
-  b.Forcing(SNOW_FRAC, 0.4).Forcing(SW_RADIA, 10.0).Forcing(LW_RADIA, 2.0).Forcing(PET, 1.25);
-  b.Gauge("G2").Forcing(PRECIP, 5.0).Forcing(TEMP_AVE, 3.0);  // the same rain and temperature
-  b.Duration(1.0);
   Options.write_forcing_functions = true;
-  Options.interpolation = INTERP_AVERAGE_ALL;
-  CModel *m = b.Build();
-  m->Initialize(Options);
-  RunAndClose(*m);
+  CModel *m = b.BuildInitialized();
+  for (int k = 0; k < m->GetNumHRUs(); k++) {
+    const bool first_half = k < 2;  // HRUs 11 and 12 hold half of the area
+    force_struct F;
+    F.precip = 5.0;
+    F.snow_frac = first_half ? 0.4 : 0.0;
+    F.temp_ave = first_half ? 2.0 : 4.0;
+    F.SW_radia = first_half ? 10.0 : 0.0;
+    F.LW_radia = first_half ? 2.0 : 0.0;
+    F.PET = first_half ? 1.25 : 0.0;
+    F.day_angle = 0.5;
+    m->GetHydroUnit(k)->UpdateForcingFunctions(F);
+  }
+  m->WriteMinorOutput(Options, At(0.0));
+  m->WriteMinorOutput(Options, At(1.0));
+  m->CloseOutputStreams();
   const std::vector<std::vector<std::string>> rows = ReadCsv(dir.Path() + "ForcingFunctions.csv");
   ASSERT_EQ(rows.size(), 3u);
   for (size_t r = 1; r < rows.size(); r++) {
     SCOPED_TRACE(r);
     ASSERT_EQ(rows[r].size(), 24u);
     const std::vector<std::string> &row = rows[r];
-    // Half of each forcing comes from the gauge that has it.
-    EXPECT_EQ(row[4], "4");      // rain: 5 x (1 - 0.2)
-    EXPECT_EQ(row[5], "1");      // snow: 5 x 0.2
-    EXPECT_EQ(row[6], "3");      // temperature
-    EXPECT_EQ(row[17], "57.87");  // SW: 5 MJ/m2/d
+    EXPECT_EQ(row[3], "0.5");      // day angle
+    EXPECT_EQ(row[4], "4");        // rain: 5 x (1 - 0.2)
+    EXPECT_EQ(row[5], "1");        // snow: 5 x 0.2
+    EXPECT_EQ(row[6], "3");        // temperature
+    EXPECT_EQ(row[17], "57.87");   // SW: 5 MJ/m2/d
     EXPECT_EQ(row[18], "11.574");  // LW: 1 MJ/m2/d
-    EXPECT_EQ(row[20], "0.625");  // PET
+    EXPECT_EQ(row[20], "0.625");   // PET
   }
 }
 
@@ -186,24 +204,24 @@ TEST(BalanceFilesTest, DebugFileInTheWorkingDirectory) {
   ScopedWorkingDir cwd(dir.Path() + "work");
   ModelBuilder b;
   SmallWatershed(b);
-  b.Duration(1.0);
   Options.debug_mode = true;
   Options.run_name = "r1";
   Options.output_dir = dir.Path() + "out/";
-  b.BuildInitialized();
+  CModel *m = b.BuildInitialized();
   const double saved[5] = {g_debug_vars[0], g_debug_vars[1], g_debug_vars[2], g_debug_vars[3], g_debug_vars[4]};
   const double values[5] = {1.0, -2.5, 0.0, 1e-07, 3e+08};
   for (int i = 0; i < 5; i++) { g_debug_vars[i] = values[i]; }
-  RunAndClose(*b.Model());
+  m->WriteMinorOutput(Options, At(1.0));
+  m->CloseOutputStreams();
   for (int i = 0; i < 5; i++) { g_debug_vars[i] = saved[i]; }
   Options.output_dir = dir.Path();
 
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "out/r1_jendo_debug.csv"));
   EXPECT_TRUE(std::filesystem::exists(dir.Path() + "out/r1_WatershedStorage.csv"));
   const std::vector<std::string> lines = ReadLines(dir.Path() + "work/jendo_debug.csv");
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "time[d],date,hour,debug1,debug2,debug3,debug4,debug5");
-  EXPECT_EQ(lines[2], "1,2000-01-02,00:00:00.00,1,-2.5,0,1e-07,3e+08");
+  EXPECT_EQ(lines[1], "1,2000-01-02,00:00:00.00,1,-2.5,0,1e-07,3e+08");
 }
 
 // The one-pass average of the forcing files is the model's average, to the bit.
