@@ -8,7 +8,6 @@
 #include "foundation/Options.h"
 #include "foundation/TextConversions.h"
 #include "model/Model.h"
-#include "output/BasinOutput.h"
 #include "output/CsvCells.h"
 #include "routing/SubBasin.h"
 
@@ -33,10 +32,10 @@ std::vector<HydrographColumns> PlanHydrographColumns(const CModel &model) {
   std::vector<HydrographColumns> plan;
   for (int p = 0; p < model.GetNumSubBasins(); p++) {
     const CSubBasin &basin = *model.GetSubBasin(p);
-    if (!IsGaugedBasin(basin)) { continue; }
+    if (!basin.IsGauged()) { continue; }
     HydrographColumns columns;
     columns.basin = p;
-    columns.reservoir = HasReservoir(basin);
+    columns.reservoir = basin.GetReservoir() != nullptr;
     for (int i = 0; i < model.GetNumObservations(); i++) {
       if (IsObservedHydrographOf(*model.GetObservedTS(i), basin)) { columns.observations.push_back(i); }
     }
@@ -96,9 +95,9 @@ void WriteHydrographsRow(std::ostream &out, const CModel &model, const std::vect
     out << "," << HydrographFlow(basin, t, Options);
     if (columns.reservoir) {
       if (mean_flows) {
-        out << "," << IntegratedReservoirInflow(basin, Options.timestep) / (Options.timestep * SEC_PER_DAY);
+        out << "," << basin.GetIntegratedReservoirInflow(Options.timestep) / (Options.timestep * SEC_PER_DAY);
       } else {
-        out << "," << ReservoirInflow(basin);
+        out << "," << basin.GetReservoirInflow();
       }
     }
     for (int i : columns.observations) {

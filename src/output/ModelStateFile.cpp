@@ -9,7 +9,6 @@
 #include "foundation/StateVariables.h"
 #include "model/HydroUnit.h"
 #include "model/Model.h"
-#include "output/BasinOutput.h"
 #include "output/OutputDirectory.h"
 #include "output/OutputFile.h"
 #include "output/ParametersFile.h"
@@ -39,7 +38,7 @@ void WriteModelStateFile(std::ostream &out, const CModel &model, const time_stru
   for (int p = 0; p < model.GetNumSubBasins(); p++) {
     const CSubBasin &basin = *model.GetSubBasin(p);
     out << "  :BasinIndex " << basin.GetID() << ",";
-    WriteBasinStateLines(out, basin);
+    basin.WriteToSolutionFile(out);
   }
   out << ":EndBasinStateVariables" << "\n";
 }

@@ -6,13 +6,17 @@
 #include "foundation/Options.h"
 #include "foundation/StateVariables.h"
 #include "model/Model.h"
-#include "output/BasinOutput.h"
+#include "routing/SubBasin.h"
 
 void WriteModelSummary(std::ostream &out, const CModel &model, const optStruct &Options) {
   if (Options.silent_mode) { return; }
+  int nReservoirs = 0;
+  for (int p = 0; p < model.GetNumSubBasins(); p++) {
+    if (model.GetSubBasin(p)->GetReservoir() != nullptr) { nReservoirs++; }
+  }
   out << "==MODEL SUMMARY=======================================" << "\n";
   out << "       Model Run: " << Options.run_name << "\n";
-  out << "     # SubBasins: " << model.GetNumSubBasins() << " (" << CountReservoirs(model) << " reservoirs)"
+  out << "     # SubBasins: " << model.GetNumSubBasins() << " (" << nReservoirs << " reservoirs)"
       << "\n";
   out << "          # HRUs: " << model.GetNumHRUs() << "\n";
   out << "        # Gauges: " << model.GetNumGauges() << "\n";

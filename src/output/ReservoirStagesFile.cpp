@@ -1,15 +1,15 @@
 #include "output/ReservoirStagesFile.h"
 
 #include "model/Model.h"
-#include "output/BasinOutput.h"
 #include "output/CsvCells.h"
+#include "routing/Reservoir.h"
 #include "routing/SubBasin.h"
 
 std::vector<int> ReservoirStageBasins(const CModel &model) {
   std::vector<int> basins;
   for (int p = 0; p < model.GetNumSubBasins(); p++) {
     const CSubBasin &basin = *model.GetSubBasin(p);
-    if (IsGaugedBasin(basin) && HasReservoir(basin)) { basins.push_back(p); }
+    if (basin.IsGauged() && basin.GetReservoir() != nullptr) { basins.push_back(p); }
   }
   return basins;
 }
@@ -31,6 +31,6 @@ void WriteReservoirStagesRow(std::ostream &out, const CModel &model, const std::
                              const time_struct &tt, const std::string &hour) {
   WriteTimeCells(out, tt, hour);
   out << "," << model.GetAveragePrecip();
-  for (int p : basins) { out << "," << ReservoirStage(*model.GetSubBasin(p)); }
+  for (int p : basins) { out << "," << model.GetSubBasin(p)->GetReservoir()->GetStage(); }
   EndRow(out);
 }

@@ -36,6 +36,33 @@ std::string StateFileText(const CModel &m, double t) {
   return out.str();
 }
 
+// The sub-basin's lines after ":BasinIndex <ID>,<name>": its storages, then
+// ":Qout,n," n outflows and the previous one, ":Qlat,m," m values and the
+// previous one, ":Qin ,k," k values each followed by a comma, and
+// ":ResStage, <stage>,<previous stage>" right after it for a reservoir.
+void ExpectBasinLines(const std::vector<std::string> &lines, size_t first, bool reservoir) {
+  ASSERT_GT(lines.size(), first + 4 + (reservoir ? 1 : 0));
+  EXPECT_EQ(lines[first].rfind("    :ChannelStorage, ", 0), 0u);
+  EXPECT_EQ(lines[first + 1].rfind("    :RivuletStorage, ", 0), 0u);
+  const std::vector<std::string> qout = CsvCells(lines[first + 2]);
+  const std::vector<std::string> qlat = CsvCells(lines[first + 3]);
+  const std::vector<std::string> qin = CsvCells(lines[first + 4]);
+  EXPECT_EQ(qout[0], "    :Qout");
+  EXPECT_EQ(qlat[0], "    :Qlat");
+  EXPECT_EQ(qin[0], "    :Qin ");
+  EXPECT_EQ(qout.size(), 3 + std::stoul(qout[1]));
+  EXPECT_EQ(qlat.size(), 3 + std::stoul(qlat[1]));
+  EXPECT_EQ(qin.size(), 3 + std::stoul(qin[1]));
+  EXPECT_EQ(qin.back(), "");  // the line ends with a comma
+  if (reservoir) {
+    const std::vector<std::string> res = CsvCells(lines[first + 5]);
+    ASSERT_EQ(res.size(), 3u);
+    EXPECT_EQ(res[0], "    :ResStage");
+  } else if (lines.size() > first + 5) {
+    EXPECT_EQ(lines[first + 5].find(":ResStage"), std::string::npos);
+  }
+}
+
 TEST(ModelStateFileTest, LinesOfTheInitialConditionsLanguage) {
   ScopedOutputDir dir;
   ModelBuilder b;
@@ -56,17 +83,26 @@ TEST(ModelStateFileTest, LinesOfTheInitialConditionsLanguage) {
   };
   ASSERT_EQ(lines.size(), head.size() + 5 + 6 + 1);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
-  // Each sub-basin: its storages and its flow histories; :Qin ends with a
-  // comma, and no :ResStage without a reservoir.
-  for (size_t first : {head.size(), head.size() + 6}) {
-    SCOPED_TRACE(first);
-    EXPECT_EQ(lines[first].rfind("    :ChannelStorage, ", 0), 0u);
-    EXPECT_EQ(lines[first + 1].rfind("    :RivuletStorage, ", 0), 0u);
-    EXPECT_EQ(lines[first + 2].rfind("    :Qout,1,", 0), 0u);
-    EXPECT_EQ(lines[first + 3].rfind("    :Qlat,", 0), 0u);
-    EXPECT_EQ(lines[first + 4], "    :Qin ,0,");
-  }
+  ExpectBasinLines(lines, head.size(), false);
   EXPECT_EQ(lines[head.size() + 5], "  :BasinIndex 2,SB2");
+  ExpectBasinLines(lines, head.size() + 6, false);
+  EXPECT_EQ(lines.back(), ":EndBasinStateVariables");
+}
+
+TEST(ModelStateFileTest, ReservoirStageFollowsTheInflowHistory) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  ReservoirWatershed(b);
+  CModel *m = b.BuildInitialized();
+  const std::vector<std::string> lines = Lines(StateFileText(*m, 0.0));
+  std::vector<std::string> basins;
+  for (size_t i = 0; i < lines.size(); i++) {
+    if (lines[i].rfind("  :BasinIndex ", 0) == 0) {
+      basins.push_back(lines[i]);
+      ExpectBasinLines(lines, i + 1, true);
+    }
+  }
+  EXPECT_EQ(basins, (std::vector<std::string>{"  :BasinIndex 1,Dam", "  :BasinIndex 2,Hidden", "  :BasinIndex 3,"}));
   EXPECT_EQ(lines.back(), ":EndBasinStateVariables");
 }
 
@@ -227,6 +263,18 @@ TEST(ModelSummaryTest, SizeOfTheModel) {
       "",
   };
   EXPECT_EQ(Lines(out.str()), expected);
+}
+
+TEST(ModelSummaryTest, CountsTheReservoirs) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  ReservoirWatershed(b);
+  CModel *m = b.BuildInitialized();
+  Options.silent_mode = false;
+  std::ostringstream out;
+  WriteModelSummary(out, *m, Options);
+  Options.silent_mode = true;
+  EXPECT_EQ(Lines(out.str()).at(2), "     # SubBasins: 3 (3 reservoirs)");
 }
 
 // On the console unless silent: in silent mode not even its frame lines.

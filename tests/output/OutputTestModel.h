@@ -16,6 +16,8 @@
 #include "model/HydroUnit.h"
 #include "model/JendoMain.h"
 #include "model/Model.h"
+#include "routing/Reservoir.h"
+#include "routing/SubBasin.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestProcesses.h"
@@ -57,6 +59,26 @@ inline void SmallWatershed(ModelBuilder &b) {
       .Process(Linear(SOIL, 0, SOIL, 1, 0.2, PERCOLATION))
       .Process(Linear(SOIL, 1, SURFACE_WATER, -1, 0.1))
       .Process(Linear(SOIL, 0, ATMOSPHERE, -1, 0.05, SOIL_EVAPORATION));
+}
+
+// Three sub-basins with reservoirs: "Dam" (1) and an unnamed one (3) are
+// gauged, "Hidden" (2) is not; 1 and 2 drain into 3.
+inline void ReservoirWatershed(ModelBuilder &b) {
+  auto basin = [](long ID, const char *name, long down, bool gauged, double stage) {
+    return [=](CModel &m) {
+      CSubBasin *pB = new CSubBasin(ID, name, &m, down, nullptr, PARAM_AUTO, PARAM_AUTO, gauged);
+      pB->AddReservoir(new CReservoir(std::string("Lake") + std::to_string(ID), ID, RESROUTE_STANDARD, 5.0e5, 1.0,
+                                      8.0, 1.0, 2.0e5, 0.0));
+      pB->SetReservoirStage(stage);
+      return pB;
+    };
+  };
+  b.SoilLayers(2);
+  b.SubBasin(basin(1, "Dam", 3, true, 0.25)).SubBasin(basin(2, "Hidden", 3, false, 0.5));
+  b.SubBasin(basin(3, "", -1, true, 0.1));
+  b.HRU(1, 1, 20.0).State(SOIL, 0, 50.0).HRU(2, 2, 10.0).State(SOIL, 0, 30.0).HRU(3, 3, 5.0);
+  b.Gauge("G").Forcing(PRECIP, 5.0).Forcing(TEMP_AVE, 3.0);
+  b.Process([](CModel &) { return new RainIntoSoil(); }).Process(Linear(SOIL, 0, SURFACE_WATER, -1, 0.2));
 }
 
 // Model time 0 and every step, as the driver runs them; the files are then

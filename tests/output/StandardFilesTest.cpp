@@ -328,6 +328,45 @@ TEST(StandardFilesTest, OutputPathRule) {
   }
 }
 
+// Reservoirs: the reservoir-inflow column after the outflow of every gauged
+// sub-basin that has one, unnamed sub-basins labelled by ID, ungauged ones
+// left out; ReservoirStages.csv holds the stages of the gauged reservoirs.
+TEST(StandardFilesTest, ReservoirColumnsAndStages) {
+  for (bool averaged : {true, false}) {
+    SCOPED_TRACE(averaged ? "averaged" : "instantaneous");
+    ScopedOutputDir dir;
+    ModelBuilder b;
+    ReservoirWatershed(b);
+    b.Duration(5.0);
+    Options.write_reservoir_stages = true;
+    Options.average_hydrographs = averaged;
+    CModel *m = b.BuildInitialized();
+    RunAndClose(*m);
+    const std::vector<std::vector<std::string>> hydro = ReadCsv(dir.Path() + "Hydrographs.csv");
+    const std::vector<std::vector<std::string>> stages = ReadCsv(dir.Path() + "ReservoirStages.csv");
+    EXPECT_EQ(hydro[0], (std::vector<std::string>{"time", "date", "hour", "precip[mm/day]", "Dam [m3/s]",
+                                                    "Dam [res inflow] [m3/s]", "ID=3 [m3/s]",
+                                                    "ID=3 [res inflow]  [m3/s]"}));
+    EXPECT_EQ(stages[0], (std::vector<std::string>{"time", "date", "hour", "precip[mm/day]", "Dam [m]", "ID=3 [m]"}));
+    ASSERT_EQ(hydro.size(), 7u);
+    ASSERT_EQ(stages.size(), 7u);
+    EXPECT_EQ(stages[1][3], "5");  // the precipitation, also at model time 0
+    const CSubBasin *basins[2] = {m->GetSubBasin(0), m->GetSubBasin(2)};
+    for (int n = 0; n < 2; n++) {
+      SCOPED_TRACE(n);
+      const CSubBasin &basin = *basins[n];
+      const double stage = basin.GetReservoir()->GetStage();
+      EXPECT_NEAR(Number(stages.back()[4 + n]), stage, 1e-5 * stage);
+      const double inflow = averaged ? basin.GetIntegratedReservoirInflow(1.0) / 86400.0 : basin.GetReservoirInflow();
+      EXPECT_GT(inflow, 0.0);
+      EXPECT_NEAR(Number(hydro.back()[5 + 2 * n]), inflow, 1e-5 * inflow);
+      const double outflow = averaged ? basin.GetIntegratedOutflow(1.0) / 86400.0 : basin.GetOutflowRate();
+      EXPECT_NEAR(Number(hydro.back()[4 + 2 * n]), outflow, 1e-5 * outflow);
+    }
+    EXPECT_EQ(hydro[1][5], "0");  // the reservoir inflow at model time 0, instantaneous
+  }
+}
+
 // The console shows the date of the first output step of every month.
 TEST(StandardFilesTest, MonthlyDateLineOnTheConsole) {
   for (bool silent : {false, true}) {
