@@ -1,0 +1,222 @@
+// The hydrologic process list: one row per process command, the list's
+// opening and closing commands, conditions and cascades.
+//
+// A process row follows one fixed order of steps: keyword (word 1), the
+// class's own stores, the stores named on the line, their indices, the
+// process, AddProcess. Adding a process command is adding one row.
+#include <string>
+#include <vector>
+
+#include "foundation/ErrorExit.h"
+#include "foundation/Parser.h"
+#include "foundation/StateVariables.h"
+#include "foundation/TextConversions.h"
+#include "input/MainFileCommands.h"
+#include "input/ReaderServices.h"
+#include "model/HydroProcessABC.h"
+#include "model/Model.h"
+#include "processes/Flush.h"
+#include "processes/Overflow.h"
+#include "processes/Split.h"
+
+namespace {
+
+// A word of the line that names a store.
+struct StoreWord {
+  int word;    // position on the line, the command being word 0
+  bool added;  // added to the model first; otherwise it must already exist
+};
+
+using KeywordLookup = bool (*)(const std::string &keyword, int &variant);
+using StoreList = void (*)(int variant, sv_type *aSV, int *aLev, int &nSV);
+// The process from its variant and the indices of its store words, in order.
+using ProcessMaker = CHydroProcessABC *(*)(int variant, const std::vector<int> &index, const Words &s,
+                                           const MainFileState &st);
+
+struct ProcessLayout {
+  KeywordLookup keyword;       // null: word 1 is not read
+  const char *unrecognized;    // message of a keyword no variant has
+  StoreList own_stores;        // the class's own list; null: it asks none
+  std::vector<StoreWord> stores;
+  ProcessMaker make;
+};
+
+void RunProcessCommand(const std::string &command, const ProcessLayout &L, const Words &s, MainFileState &st) {
+  int variant = 0;
+  if (L.keyword != nullptr && !L.keyword(s[1], variant)) {
+    ExitGracefully(L.unrecognized, EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  if (L.own_stores != nullptr) {
+    int nSV = 0;
+    L.own_stores(variant, st.tmpS, st.tmpLev, nSV);
+    st.pModel->AddStateVariables(st.tmpS, st.tmpLev, nSV);
+  }
+  int nSV = 0;
+  for (const StoreWord &w : L.stores) {
+    if (!w.added) { continue; }
+    st.tmpS[nSV] = CStateVariable::StringToSVType(s[w.word], st.tmpLev[nSV], true);
+    nSV++;
+  }
+  st.pModel->AddStateVariables(st.tmpS, st.tmpLev, nSV);
+
+  std::vector<int> index;
+  for (const StoreWord &w : L.stores) {
+    const int i = ParseSVTypeIndex(s[w.word], st.pModel);
+    if (i == -1) {
+      ExitGracefully("ParseMainInputFile: " + command + " names the store " + s[w.word] +
+                         ", which the model does not hold at this line",
+                     EXIT_BAD_INPUT_NOTED);
+      return;
+    }
+    index.push_back(i);
+  }
+
+  CHydroProcessABC *process = L.make(variant, index, s, st);
+  st.pLastProcess = process;
+  st.pModel->AddProcess(process);
+  if (process->GetProcessType() == PRECIPITATION) {
+    st.pLastPrecip = process;
+    st.precipitation.push_back({process, st.p.GetLineNumber()});
+  }
+}
+
+CommandRow ProcessCommand(const std::vector<std::string> &names, int min_words, const char *echo,
+                          const ProcessLayout &layout) {
+  const std::string command = names.front();
+  return {names, min_words, ModelNeed::STOP, echo, [command, layout](const Words &s, int, MainFileState &st) {
+            RunProcessCommand(command, layout, s, st);
+          }};
+}
+
+// ---- the list's own commands -----------------------------------------------
+
+void EndHydrologicProcesses(const Words &, int, MainFileState &st) {
+  if (st.pLastPrecip != nullptr) { st.pLastPrecip->Initialize(); }
+  st.Echo("Preparing Transport Model...");
+  // The transport model records its advective connections here once it is built.
+  st.transport_prepared = true;
+  st.Echo("  ...prepared");
+}
+
+const KeywordRow<condition_basis> CONDITION_BASES[] = {
+    {BASIS_HRU_TYPE, {"HRU_TYPE"}},
+    {BASIS_HRU_GROUP, {"HRU_GROUP"}},
+    {BASIS_LANDCLASS, {"LAND_CLASS"}},
+};
+const KeywordRow<comparison> COMPARISONS[] = {
+    {COMPARE_IS, {"IS"}},
+    {COMPARE_IS_NOT, {"IS_NOT"}},
+};
+
+void Conditional(const Words &s, int, MainFileState &st) {
+  condition_basis basis = BASIS_HRU_TYPE;
+  if (!MakeKeywordTable(CONDITION_BASES).Find(s[1], basis)) {
+    ExitGracefully("ParseMainInputFile: Conditional statement has invalid basis", EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  comparison compare = COMPARE_IS;
+  if (!MakeKeywordTable(COMPARISONS).Find(s[2], compare)) {
+    ExitGracefully("ParseMainInputFile: Conditional statement has invalid condition", EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  if (st.pLastProcess == nullptr) {
+    ExitGracefully("ParseMainInputFile: Cannot add hydrological process condition without corresponding process",
+                   EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  st.pLastProcess->AddCondition(basis, compare, s[3]);
+}
+
+void Cascade(const Words &s, int Len, MainFileState &st) {
+  const int nStores = Len - 1;
+  if (nStores > MAX_STATE_VARS) {  // the scratch lists hold one cascade
+    ExitGracefully("ParseMainInputFile: :-->Cascade names " + std::to_string(nStores) +
+                       " stores; a cascade holds at most " + std::to_string(MAX_STATE_VARS),
+                   EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  for (int i = 0; i < nStores; i++) {
+    st.tmpS[i] = CStateVariable::StringToSVType(s[i + 1], st.tmpLev[i], true);
+  }
+  st.pModel->AddStateVariables(st.tmpS, st.tmpLev, nStores);
+  if (st.pLastProcess == nullptr) {
+    ExitGracefully("ParseMainInputFile: Cannot add cascade without corresponding process", EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  int index[MAX_STATE_VARS];
+  for (int i = 0; i < nStores; i++) { index[i] = ParseSVTypeIndex(s[i + 1], st.pModel); }
+  st.pLastProcess->AddCascade(index, nStores);
+}
+
+// ---- the processes ---------------------------------------------------------
+
+ProcessLayout FlushLayout() {
+  return {nullptr, nullptr, nullptr, {{2, true}, {3, true}},
+          [](int, const std::vector<int> &i, const Words &, const MainFileState &) -> CHydroProcessABC * {
+            return new CmvFlush(i[0], i[1]);
+          }};
+}
+
+ProcessLayout SplitLayout() {
+  return {nullptr, nullptr, nullptr, {{2, true}, {3, true}, {4, true}},
+          [](int, const std::vector<int> &i, const Words &s, const MainFileState &) -> CHydroProcessABC * {
+            return new CmvSplit(i[0], i[1], i[2], s_to_d(s[5]));
+          }};
+}
+
+ProcessLayout OverflowLayout() {
+  return {nullptr, nullptr, nullptr, {{2, true}, {3, true}},
+          [](int, const std::vector<int> &i, const Words &, const MainFileState &) -> CHydroProcessABC * {
+            return new CmvOverflow(i[0], i[1]);
+          }};
+}
+
+}  // namespace
+
+void AddProcessCommands(std::vector<CommandRow> &rows) {
+  using M = ModelNeed;
+  rows.push_back({{":HydrologicProcesses", ":ProcessBegin"}, 1, M::NONE, "Begin Hydrologic Process List",
+                  [](const Words &, int, MainFileState &) {}});
+  rows.push_back({{":EndHydrologicProcesses"}, 1, M::STOP, "End Hydrologic Process List", EndHydrologicProcesses});
+  rows.push_back({{":-->Conditional"}, 4, M::STOP, "Hydro Process Conditional Statement", Conditional});
+  rows.push_back({{":-->Cascade"}, 2, M::STOP, "Cascade", Cascade});
+
+  rows.push_back(ProcessCommand({":Flush"}, 4, "Flushing Process", FlushLayout()));
+  rows.push_back(ProcessCommand({":Split"}, 6, "Split Process", SplitLayout()));
+  rows.push_back(ProcessCommand({":Overflow", ":-->Overflow"}, 4, "Overflow Process", OverflowLayout()));
+
+  // Process classes not built yet.
+  const std::vector<std::vector<std::string>> stubs = {
+      {":Precipitation"}, {":Abstraction"}, {":Infiltration"}, {":Baseflow"}, {":Interflow"},
+      {":Percolation"}, {":CapillaryRise"}, {":SoilEvaporation"}, {":CropHeatUnitEvolve"},
+      {":OpenWaterEvaporation"}, {":LakeEvaporation"}, {":Convolve"},
+      {":SnowBalance"}, {":SnowMelt", ":Snowmelt"}, {":SnowRefreeze", ":Refreeze"}, {":SnowSqueeze"},
+      {":SnowAlbedoEvolve"}, {":SnowTempEvolve"}, {":Sublimation"}, {":CanopyEvaporation"},
+      {":CanopySnowEvaporation", ":CanopySnowEvap"}, {":CanopyDrip"}, {":GlacierMelt", ":GlacialMelt"},
+      {":GlacierRelease"}, {":GlacierInfiltration"},
+  };
+  for (const auto &names : stubs) { rows.push_back(StubCommand(names)); }
+}
+
+void CheckPrecipitationConnections(const MainFileState &st) {
+  for (const PrecipitationLine &precip : st.precipitation) {
+    const int *to = precip.process->GetToIndices();
+    const int nConnections = precip.process->GetNumConnections();
+    for (int i = 0; i < st.pModel->GetNumStateVars(); i++) {
+      const sv_type typ = st.pModel->GetStateVarType(i);
+      if (typ == CONSTITUENT || typ == CONSTITUENT_SRC || typ == CONSTITUENT_SW) { continue; }
+      bool connected = false;
+      for (int q = 0; q < nConnections && !connected; q++) { connected = (to[q] == i); }
+      if (!connected) {
+        ExitGracefully("ParseMainInputFile: the :Precipitation of line " + std::to_string(precip.line) +
+                           " is not connected to " +
+                           CStateVariable::SVTypeToString(typ, st.pModel->GetStateVarLayer(i)) +
+                           " (stores are connected at :EndHydrologicProcesses, which must follow every process "
+                           "command; only the last :Precipitation before it is connected)",
+                       EXIT_BAD_INPUT_NOTED);
+        break;
+      }
+    }
+  }
+}
