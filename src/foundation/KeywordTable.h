@@ -1,66 +1,57 @@
-// Keyword tables: each enumeration that input names by keyword has one table
-// of {value, keywords} rows, in the unit that owns the enumeration. Readers
-// look words up in it; writers take the value's name from it.
+// A table of keywords for one enumeration: the one place that maps each
+// keyword of the input (synonyms included) to its value. Readers look words
+// up in it; writers and messages take names and the list of valid keywords
+// from it. Each enumeration's table lives in the unit that owns the enum.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-constexpr int MAX_KEYWORD_SYNONYMS = 4;
-
-template <class E>
+template <class Enum>
 struct KeywordRow {
-  E value;
-  // Synonyms, compared whole and case-sensitively; the first is the name
-  // writers use; unused entries are null.
-  const char *keywords[MAX_KEYWORD_SYNONYMS];
-  // The word output files use where it differs from the keyword (null: none).
-  const char *word = nullptr;
+  const char *keyword;
+  Enum value;
 };
 
-template <class E>
-struct KeywordTable {
-  const KeywordRow<E> *rows;
-  int count;
-  // A synonym column that this view does not accept (-1: every column): two
-  // commands may share one table but not all of its short forms.
-  int skipped_column = -1;
+template <class Enum>
+class KeywordTable {
+ public:
+  template <std::size_t N>
+  constexpr explicit KeywordTable(const KeywordRow<Enum> (&rows)[N]) : _rows(rows), _count(static_cast<int>(N)) {}
 
-  bool Find(const std::string &keyword, E &value) const {
-    for (int r = 0; r < count; r++) {
-      for (int c = 0; c < MAX_KEYWORD_SYNONYMS; c++) {
-        const char *k = rows[r].keywords[c];
-        if (c != skipped_column && k != nullptr && keyword == k) {
-          value = rows[r].value;
-          return true;
-        }
+  int Count() const { return _count; }
+  const KeywordRow<Enum> &Row(int i) const { return _rows[i]; }
+
+  // Keywords are compared whole and case-sensitively; false leaves value as it was.
+  bool Find(const std::string &word, Enum &value) const {
+    for (int i = 0; i < _count; i++) {
+      if (word == _rows[i].keyword) {
+        value = _rows[i].value;
+        return true;
       }
     }
     return false;
   }
 
-  // The first keyword of the value's row; null when no row has the value.
-  const char *Name(E value) const {
-    const KeywordRow<E> *row = RowOf(value);
-    return row == nullptr ? nullptr : row->keywords[0];
+  // The first keyword of the value (its synonyms follow it); empty when none.
+  const char *Name(Enum value) const {
+    for (int i = 0; i < _count; i++) {
+      if (_rows[i].value == value) { return _rows[i].keyword; }
+    }
+    return "";
   }
 
-  // The output word of the value's row; null when the value has none.
-  const char *Word(E value) const {
-    const KeywordRow<E> *row = RowOf(value);
-    return row == nullptr ? nullptr : row->word;
+  // Every keyword, in table order, separated by ", ".
+  std::string List() const {
+    std::string list;
+    for (int i = 0; i < _count; i++) {
+      if (i > 0) { list += ", "; }
+      list += _rows[i].keyword;
+    }
+    return list;
   }
 
  private:
-  const KeywordRow<E> *RowOf(E value) const {
-    for (int r = 0; r < count; r++) {
-      if (rows[r].value == value) { return &rows[r]; }
-    }
-    return nullptr;
-  }
+  const KeywordRow<Enum> *_rows;  // static storage
+  int _count;
 };
-
-template <class E, std::size_t N>
-constexpr KeywordTable<E> MakeKeywordTable(const KeywordRow<E> (&rows)[N], int skipped_column = -1) {
-  return KeywordTable<E>{rows, static_cast<int>(N), skipped_column};
-}

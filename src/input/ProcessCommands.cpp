@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/ErrorExit.h"
+#include "foundation/KeywordTable.h"
 #include "foundation/Parser.h"
 #include "foundation/StateVariables.h"
 #include "foundation/TextConversions.h"
@@ -99,24 +100,26 @@ void EndHydrologicProcesses(const Words &, int, MainFileState &st) {
   st.Echo("  ...prepared");
 }
 
-const KeywordRow<condition_basis> CONDITION_BASES[] = {
-    {BASIS_HRU_TYPE, {"HRU_TYPE"}},
-    {BASIS_HRU_GROUP, {"HRU_GROUP"}},
-    {BASIS_LANDCLASS, {"LAND_CLASS"}},
+constexpr KeywordRow<condition_basis> CONDITION_BASIS_ROWS[] = {
+    {"HRU_TYPE", BASIS_HRU_TYPE},
+    {"HRU_GROUP", BASIS_HRU_GROUP},
+    {"LAND_CLASS", BASIS_LANDCLASS},
 };
-const KeywordRow<comparison> COMPARISONS[] = {
-    {COMPARE_IS, {"IS"}},
-    {COMPARE_IS_NOT, {"IS_NOT"}},
+constexpr KeywordTable<condition_basis> CONDITION_BASES(CONDITION_BASIS_ROWS);
+constexpr KeywordRow<comparison> COMPARISON_ROWS[] = {
+    {"IS", COMPARE_IS},
+    {"IS_NOT", COMPARE_IS_NOT},
 };
+constexpr KeywordTable<comparison> COMPARISONS(COMPARISON_ROWS);
 
 void Conditional(const Words &s, int, MainFileState &st) {
   condition_basis basis = BASIS_HRU_TYPE;
-  if (!MakeKeywordTable(CONDITION_BASES).Find(s[1], basis)) {
+  if (!CONDITION_BASES.Find(s[1], basis)) {
     ExitGracefully("ParseMainInputFile: Conditional statement has invalid basis", EXIT_BAD_INPUT_NOTED);
     return;
   }
   comparison compare = COMPARE_IS;
-  if (!MakeKeywordTable(COMPARISONS).Find(s[2], compare)) {
+  if (!COMPARISONS.Find(s[2], compare)) {
     ExitGracefully("ParseMainInputFile: Conditional statement has invalid condition", EXIT_BAD_INPUT_NOTED);
     return;
   }

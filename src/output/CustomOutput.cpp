@@ -8,43 +8,46 @@
 namespace {
 // clang-format off
 constexpr KeywordRow<time_agg> TIME_AGGS[] = {
-    {HOURLY,     {"HOURLY"}},  // no period is defined for it: no word
-    {DAILY,      {"DAILY"},             "Daily"},
-    {MONTHLY,    {"MONTHLY"},           "Monthly"},
-    {YEARLY,     {"YEARLY", "ANNUAL"},  "Yearly"},
-    {CONTINUOUS, {"CONTINUOUS"},        "Continuous"},
+    {"HOURLY", HOURLY}, {"DAILY", DAILY}, {"MONTHLY", MONTHLY}, {"YEARLY", YEARLY}, {"ANNUAL", YEARLY},
+    {"CONTINUOUS", CONTINUOUS},
 };
-
 constexpr KeywordRow<agg_stat> AGG_STATS[] = {
-    {AVERAGE,   {"AVERAGE"},   "Average"},
-    {MAXIMUM,   {"MAXIMUM"},   "Maximum"},
-    {MINIMUM,   {"MINIMUM"},   "Minimum"},
-    {MEDIAN,    {"MEDIAN"},    "Median"},
-    {RANGE,     {"RANGE"},     "Range"},
-    {AGG_95CI,  {"95CI"},      "95%"},
-    {QUARTILES, {"QUARTILES"}, "Quartiles"},
-    {HISTOGRAM, {"HISTOGRAM"}, "Histogram"},
+    {"AVERAGE", AVERAGE}, {"MAXIMUM", MAXIMUM}, {"MINIMUM", MINIMUM}, {"MEDIAN", MEDIAN}, {"RANGE", RANGE},
+    {"95CI", AGG_95CI}, {"QUARTILES", QUARTILES}, {"HISTOGRAM", HISTOGRAM},
+};
+// BY_HRU_IN_GROUP is written "BY_HRU ONLY group": it has no keyword of its own.
+constexpr KeywordRow<spatial_agg> SPATIAL_AGGS[] = {
+    {"BY_HRU", BY_HRU}, {"BY_BASIN", BY_BASIN}, {"ENTIRE_WATERSHED", ENTIRE_WATERSHED},
+    {"BY_HRU_GROUP", BY_HRU_GROUP}, {"BY_GROUP", BY_HRU_GROUP},
 };
 
-constexpr KeywordRow<spatial_agg> SPATIAL_AGGS[] = {
-    {BY_HRU,           {"BY_HRU"},                   "ByHRU"},
-    {BY_BASIN,         {"BY_BASIN"},                 "BySubbasin"},
-    {ENTIRE_WATERSHED, {"ENTIRE_WATERSHED"},         "ByWatershed"},
-    {BY_HRU_GROUP,     {"BY_HRU_GROUP", "BY_GROUP"}, "ByHRUGroup"},
-    {BY_HRU_IN_GROUP,  {},                           "ByHRU"},  // "BY_HRU ONLY group"
+// The words of file names and headers. HOURLY has none: no period is defined for it.
+constexpr KeywordRow<time_agg> TIME_AGG_WORD_ROWS[] = {
+    {"Daily", DAILY}, {"Monthly", MONTHLY}, {"Yearly", YEARLY}, {"Continuous", CONTINUOUS},
+};
+constexpr KeywordRow<agg_stat> AGG_STAT_WORD_ROWS[] = {
+    {"Average", AVERAGE}, {"Maximum", MAXIMUM}, {"Minimum", MINIMUM}, {"Median", MEDIAN}, {"Range", RANGE},
+    {"95%", AGG_95CI}, {"Quartiles", QUARTILES}, {"Histogram", HISTOGRAM},
+};
+constexpr KeywordRow<spatial_agg> SPATIAL_AGG_WORD_ROWS[] = {
+    {"ByHRU", BY_HRU}, {"BySubbasin", BY_BASIN}, {"ByWatershed", ENTIRE_WATERSHED}, {"ByHRUGroup", BY_HRU_GROUP},
+    {"ByHRU", BY_HRU_IN_GROUP},
 };
 // clang-format on
 
 template <class E>
-std::string WordOf(const KeywordTable<E> &table, E value) {
-  const char *word = table.Word(value);
-  return word == nullptr ? "UNKNOWN" : word;
+std::string WordOf(const KeywordTable<E> &words, E value) {
+  const std::string word = words.Name(value);
+  return word.empty() ? "UNKNOWN" : word;
 }
 }  // namespace
 
-const KeywordTable<time_agg> TIME_AGG_KEYWORDS = MakeKeywordTable(TIME_AGGS);
-const KeywordTable<agg_stat> AGG_STAT_KEYWORDS = MakeKeywordTable(AGG_STATS);
-const KeywordTable<spatial_agg> SPATIAL_AGG_KEYWORDS = MakeKeywordTable(SPATIAL_AGGS);
+const KeywordTable<time_agg> TIME_AGG_KEYWORDS(TIME_AGGS);
+const KeywordTable<agg_stat> AGG_STAT_KEYWORDS(AGG_STATS);
+const KeywordTable<spatial_agg> SPATIAL_AGG_KEYWORDS(SPATIAL_AGGS);
+const KeywordTable<time_agg> TIME_AGG_WORDS(TIME_AGG_WORD_ROWS);
+const KeywordTable<agg_stat> AGG_STAT_WORDS(AGG_STAT_WORD_ROWS);
+const KeywordTable<spatial_agg> SPATIAL_AGG_WORDS(SPATIAL_AGG_WORD_ROWS);
 
 CCustomOutput::CCustomOutput(diagnostic variable, sv_type sv, int sv_index, const std::string &force_string,
                              agg_stat stat, time_agg how_long, spatial_agg over_what, const std::string &filename,
@@ -75,8 +78,8 @@ CCustomOutput::CCustomOutput(diagnostic variable, sv_type sv, int sv_index, cons
     _fileName = prefix + filename;
   } else {
     const std::string extension = Options.output_format == OUTPUT_ENSIM ? ".tb0" : ".csv";
-    _fileName = prefix + _varName + "_" + WordOf(TIME_AGG_KEYWORDS, _timeAgg) + "_" +
-                WordOf(AGG_STAT_KEYWORDS, _aggStat) + "_" + WordOf(SPATIAL_AGG_KEYWORDS, _spaceAgg) + extension;
+    _fileName = prefix + _varName + "_" + WordOf(TIME_AGG_WORDS, _timeAgg) + "_" + WordOf(AGG_STAT_WORDS, _aggStat) +
+                "_" + WordOf(SPATIAL_AGG_WORDS, _spaceAgg) + extension;
   }
 }
 

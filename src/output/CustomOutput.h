@@ -28,10 +28,14 @@ enum agg_stat {
 
 enum spatial_agg { BY_HRU = 0, BY_BASIN = 1, ENTIRE_WATERSHED = 2, BY_HRU_GROUP = 3, BY_HRU_IN_GROUP = 4 };
 
-// The keywords of :CustomOutput and the words of file names and headers.
+// The keywords of :CustomOutput.
 extern const KeywordTable<time_agg> TIME_AGG_KEYWORDS;
 extern const KeywordTable<agg_stat> AGG_STAT_KEYWORDS;
 extern const KeywordTable<spatial_agg> SPATIAL_AGG_KEYWORDS;  // BY_HRU_IN_GROUP has no keyword
+// The words of file names and headers ("Daily", "95%", "ByHRU"); HOURLY has none.
+extern const KeywordTable<time_agg> TIME_AGG_WORDS;
+extern const KeywordTable<agg_stat> AGG_STAT_WORDS;
+extern const KeywordTable<spatial_agg> SPATIAL_AGG_WORDS;
 
 constexpr int MAX_HISTOGRAM_BINS = 40;
 

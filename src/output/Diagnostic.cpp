@@ -2,23 +2,23 @@
 
 namespace {
 constexpr KeywordRow<diag_type> DIAG_TYPES[] = {
-    {DIAG_NASH_SUTCLIFFE, {"NASH_SUTCLIFFE"}},
-    {DIAG_RMSE, {"RMSE"}},
-    {DIAG_PCT_BIAS, {"PCT_BIAS"}},
-    {DIAG_ABSERR, {"ABSERR"}},
-    {DIAG_ABSMAX, {"ABSMAX"}},
-    {DIAG_PDIFF, {"PDIFF"}},
-    {DIAG_TMVOL, {"TMVOL"}},
-    {DIAG_RCOEF, {"RCOEF"}},
-    {DIAG_NSC, {"NSC"}},
-    {DIAG_RSR, {"RSR"}},
-    {DIAG_R2, {"R2"}},
+    {"NASH_SUTCLIFFE", DIAG_NASH_SUTCLIFFE},
+    {"RMSE", DIAG_RMSE},
+    {"PCT_BIAS", DIAG_PCT_BIAS},
+    {"ABSERR", DIAG_ABSERR},
+    {"ABSMAX", DIAG_ABSMAX},
+    {"PDIFF", DIAG_PDIFF},
+    {"TMVOL", DIAG_TMVOL},
+    {"RCOEF", DIAG_RCOEF},
+    {"NSC", DIAG_NSC},
+    {"RSR", DIAG_RSR},
+    {"R2", DIAG_R2},
 };
 }  // namespace
 
-const KeywordTable<diag_type> DIAG_TYPE_KEYWORDS = MakeKeywordTable(DIAG_TYPES);
+const KeywordTable<diag_type> DIAG_TYPE_KEYWORDS(DIAG_TYPES);
 
 std::string CDiagnostic::GetName() const {
-  const char *keyword = DIAG_TYPE_KEYWORDS.Name(_type);
-  return keyword == nullptr ? "" : std::string("DIAG_") + keyword;
+  const std::string keyword = DIAG_TYPE_KEYWORDS.Name(_type);
+  return keyword.empty() ? "" : "DIAG_" + keyword;
 }
