@@ -39,14 +39,14 @@ TEST(MainFileMendsTest, FaultsAreRecordedOrWarnedAboutAndReadingGoesOn) {
                            "the lower (";
   const NotedCase cases[] = {
       // A command that needs the model before :SoilModel.
-      {":AquiferLayers 2\n" + SOIL, Reaction::RECORDED, ":AquiferLayers" + after_soil + At(1)},
-      {":DefineHRUGroup A\n" + SOIL, Reaction::RECORDED, ":DefineHRUGroup" + after_soil + At(1)},
-      {":DefineHRUGroups A B\n" + SOIL, Reaction::RECORDED, ":DefineHRUGroups" + after_soil + At(1)},
-      {":AggregatedVariable SNOW\n" + SOIL, Reaction::RECORDED, ":AggregatedVariable" + after_soil + At(1)},
-      {":OutputDump 2000-02-01 00:00:00\n" + SOIL, Reaction::RECORDED, ":OutputDump" + after_soil + At(1)},
-      {":MajorOutputInterval 30\n" + SOIL, Reaction::RECORDED, ":MajorOutputInterval" + after_soil + At(1)},
-      {":HRUStorageOutput A\n" + SOIL, Reaction::RECORDED, ":HRUStorageOutput" + after_soil + At(1)},
-      {":EvaluationMetrics RMSE\n" + SOIL, Reaction::RECORDED, ":EvaluationMetrics" + after_soil + At(1)},
+      {":AquiferLayers 2\n" + SOIL_MODEL, Reaction::RECORDED, ":AquiferLayers" + after_soil + At(1)},
+      {":DefineHRUGroup A\n" + SOIL_MODEL, Reaction::RECORDED, ":DefineHRUGroup" + after_soil + At(1)},
+      {":DefineHRUGroups A B\n" + SOIL_MODEL, Reaction::RECORDED, ":DefineHRUGroups" + after_soil + At(1)},
+      {":AggregatedVariable SNOW\n" + SOIL_MODEL, Reaction::RECORDED, ":AggregatedVariable" + after_soil + At(1)},
+      {":OutputDump 2000-02-01 00:00:00\n" + SOIL_MODEL, Reaction::RECORDED, ":OutputDump" + after_soil + At(1)},
+      {":MajorOutputInterval 30\n" + SOIL_MODEL, Reaction::RECORDED, ":MajorOutputInterval" + after_soil + At(1)},
+      {":HRUStorageOutput A\n" + SOIL_MODEL, Reaction::RECORDED, ":HRUStorageOutput" + after_soil + At(1)},
+      {":EvaluationMetrics RMSE\n" + SOIL_MODEL, Reaction::RECORDED, ":EvaluationMetrics" + after_soil + At(1)},
       // Lines counted before a word is read.
       {SOIL_MODEL + ":jdh_Filename\n", Reaction::WARNED, ":jdh_Filename command: improper line format at line 2" + At(2)},
       {SOIL_MODEL + ":jdc_Filename\n", Reaction::WARNED, ":jdc_Filename command: improper line format at line 2" + At(2)},
