@@ -18,15 +18,20 @@ class KeywordTable {
  public:
   template <std::size_t N>
   constexpr explicit KeywordTable(const KeywordRow<Enum> (&rows)[N]) : _rows(rows), _count(static_cast<int>(N)) {}
+  // Rows shared with another table, then this table's own: two commands that
+  // take the same long keywords but different short ones.
+  template <std::size_t N, std::size_t M>
+  constexpr KeywordTable(const KeywordRow<Enum> (&shared)[N], const KeywordRow<Enum> (&own)[M])
+      : _rows(shared), _count(static_cast<int>(N)), _more(own), _moreCount(static_cast<int>(M)) {}
 
-  int Count() const { return _count; }
-  const KeywordRow<Enum> &Row(int i) const { return _rows[i]; }
+  int Count() const { return _count + _moreCount; }
+  const KeywordRow<Enum> &Row(int i) const { return i < _count ? _rows[i] : _more[i - _count]; }
 
   // Keywords are compared whole and case-sensitively; false leaves value as it was.
   bool Find(const std::string &word, Enum &value) const {
-    for (int i = 0; i < _count; i++) {
-      if (word == _rows[i].keyword) {
-        value = _rows[i].value;
+    for (int i = 0; i < Count(); i++) {
+      if (word == Row(i).keyword) {
+        value = Row(i).value;
         return true;
       }
     }
@@ -35,8 +40,8 @@ class KeywordTable {
 
   // The first keyword of the value (its synonyms follow it); empty when none.
   const char *Name(Enum value) const {
-    for (int i = 0; i < _count; i++) {
-      if (_rows[i].value == value) { return _rows[i].keyword; }
+    for (int i = 0; i < Count(); i++) {
+      if (Row(i).value == value) { return Row(i).keyword; }
     }
     return "";
   }
@@ -44,9 +49,9 @@ class KeywordTable {
   // Every keyword, in table order, separated by ", ".
   std::string List() const {
     std::string list;
-    for (int i = 0; i < _count; i++) {
+    for (int i = 0; i < Count(); i++) {
       if (i > 0) { list += ", "; }
-      list += _rows[i].keyword;
+      list += Row(i).keyword;
     }
     return list;
   }
@@ -54,4 +59,6 @@ class KeywordTable {
  private:
   const KeywordRow<Enum> *_rows;  // static storage
   int _count;
+  const KeywordRow<Enum> *_more = nullptr;  // static storage
+  int _moreCount = 0;
 };
