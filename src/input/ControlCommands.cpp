@@ -1,6 +1,5 @@
 // Simulation control: period, time step, numerical method, console modes,
 // the pause at the end, the other input files and the output directory.
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,8 @@ void NumericalMethod(const Words &s, int Len, MainFileState &st) {
   numerical_method method = EULER;
   if (!NUMERICAL_METHOD_KEYWORDS.Find(s[1], method)) {
     // A misspelt method would otherwise run another one unseen.
-    WriteWarning("ParseMainInputFile: unrecognized numerical method " + s[1] + "; the method stays " +
+    WriteWarning("ParseMainInputFile: unrecognized numerical method \"" + s[1] + "\" (valid: " +
+                     NUMERICAL_METHOD_KEYWORDS.List() + "); the method stays " +
                      NUMERICAL_METHOD_KEYWORDS.Name(st.Options.sol_method),
                  st.Options.noisy_mode);
     return;

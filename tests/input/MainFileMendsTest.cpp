@@ -88,9 +88,11 @@ TEST(MainFileMendsTest, FaultsAreRecordedOrWarnedAboutAndReadingGoesOn) {
            At(2)},
       // An unknown numerical method is no longer passed over in silence.
       {SOIL_MODEL + ":NumericalMethod EULR\n", Reaction::WARNED,
-       "ParseMainInputFile: unrecognized numerical method EULR; the method stays ORDERED_SERIES" + At(2)},
+       "ParseMainInputFile: unrecognized numerical method \"EULR\" (valid: EULER, ORDERED_SERIES, STANDARD, "
+       "ITER_HEUN); the method stays ORDERED_SERIES" + At(2)},
       {SOIL_MODEL + ":Method EULER\n:Method HEUN\n", Reaction::WARNED,
-       "ParseMainInputFile: unrecognized numerical method HEUN; the method stays EULER" + At(3)},
+       "ParseMainInputFile: unrecognized numerical method \"HEUN\" (valid: EULER, ORDERED_SERIES, STANDARD, "
+       "ITER_HEUN); the method stays EULER" + At(3)},
   };
   for (const NotedCase &c : cases) {
     SCOPED_TRACE(c.message);
