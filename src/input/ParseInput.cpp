@@ -8,6 +8,7 @@
 #include "foundation/Options.h"
 #include "input/MainInputFile.h"
 #include "model/Model.h"
+#include "routing/SubBasin.h"
 
 namespace {
 // Until their readers are built the other four files are only opened.
@@ -16,10 +17,13 @@ bool OpenInputFile(const std::string &path) {
   if (!in.is_open()) { std::cout << "Cannot find file " << path << std::endl; }
   return in.is_open();
 }
-
-// Whether a sub-basin holds a reservoir; none can until the sub-basins have them.
-bool AnySubBasinHasReservoir(const CModel &) { return false; }
 }  // namespace
+
+void SetReservoirStageOutput(const CModel &model, optStruct &Options) {
+  for (int p = 0; p < model.GetNumSubBasins(); p++) {
+    if (model.GetSubBasin(p)->GetReservoir() != nullptr) { Options.write_reservoir_stages = true; }
+  }
+}
 
 void SetOptionStartValues(optStruct &Options) {
   Options.julian_start_day = 0.0;
@@ -78,7 +82,7 @@ bool ParseInputFiles(CModel *&pModel, optStruct &Options) {
   ExitGracefullyIf(!ParseMainInputFile(pModel, Options), "Cannot find or read .jdi file", EXIT_BAD_INPUT);
   ExitGracefullyIf(!OpenInputFile(Options.jdp_filename), "Cannot find or read .jdp file", EXIT_BAD_INPUT);
   ExitGracefullyIf(!OpenInputFile(Options.jdh_filename), "Cannot find or read .jdh file", EXIT_BAD_INPUT);
-  if (AnySubBasinHasReservoir(*pModel)) { Options.write_reservoir_stages = true; }
+  SetReservoirStageOutput(*pModel, Options);
   ExitGracefullyIf(!OpenInputFile(Options.jdc_filename), "Cannot find or read .jdc file", EXIT_BAD_INPUT);
   ExitGracefullyIf(!OpenInputFile(Options.jdt_filename), "Cannot find or read .jdt file", EXIT_BAD_INPUT);
   if (!Options.silent_mode) { std::cout << "...model input successfully parsed" << "\n" << std::endl; }

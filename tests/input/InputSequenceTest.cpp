@@ -9,6 +9,8 @@
 #include "input/MainFileReader.h"
 #include "input/ParseInput.h"
 #include "model/Model.h"
+#include "routing/Reservoir.h"
+#include "routing/SubBasin.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -43,6 +45,18 @@ TEST(InputSequenceTest, AllFiveReadGivesTheParsedNotice) {
   EXPECT_EQ(pModel->GetNumSoilLayers(), 2);
   EXPECT_EQ(Options.duration, 10.0);
   EXPECT_FALSE(Options.write_reservoir_stages);
+}
+
+TEST(InputSequenceTest, AReservoirInAnySubBasinTurnsTheStageOutputOn) {
+  MainFileReader r;
+  ASSERT_TRUE(r.Read(":SoilModel SOIL_ONE_LAYER\n:Routing ROUTE_NONE\n"));
+  pModel->AddSubBasin(new CSubBasin(1, "upper", pModel, 2, nullptr, 1000.0, 1.0, false));
+  pModel->AddSubBasin(new CSubBasin(2, "lower", pModel, -1, nullptr, 1000.0, 1.0, true));
+  SetReservoirStageOutput(*pModel, Options);
+  EXPECT_FALSE(Options.write_reservoir_stages);
+  pModel->GetSubBasin(1)->AddReservoir(new CReservoir("Lake", 2, RESROUTE_STANDARD, 5.0e5, 1.0, 8.0, 1.0, 2.0e5, 0.0));
+  SetReservoirStageOutput(*pModel, Options);
+  EXPECT_TRUE(Options.write_reservoir_stages);
 }
 
 TEST(InputSequenceTest, FilesNamedInTheMainFileAreTheOnesRead) {
