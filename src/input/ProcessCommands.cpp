@@ -16,8 +16,20 @@
 #include "input/ReaderServices.h"
 #include "model/HydroProcessABC.h"
 #include "model/Model.h"
+#include "processes/Abstraction.h"
+#include "processes/Baseflow.h"
+#include "processes/CapillaryRise.h"
+#include "processes/Convolution.h"
+#include "processes/CropHeatUnits.h"
 #include "processes/Flush.h"
+#include "processes/Infiltration.h"
+#include "processes/Interflow.h"
+#include "processes/LakeEvaporation.h"
+#include "processes/OpenWaterEvaporation.h"
 #include "processes/Overflow.h"
+#include "processes/Percolation.h"
+#include "processes/Precipitation.h"
+#include "processes/SoilEvaporation.h"
 #include "processes/Split.h"
 
 namespace {
@@ -48,6 +60,16 @@ void RunProcessCommand(const std::string &command, const ProcessLayout &L, const
     ExitGracefully(L.unrecognized, EXIT_BAD_INPUT_NOTED);
     return;
   }
+  // A store the command only looks up must be there already; like a bad
+  // keyword, it leaves the model as it was.
+  for (const StoreWord &w : L.stores) {
+    if (!w.added && ParseSVTypeIndex(s[w.word], st.pModel) == -1) {
+      ExitGracefully("ParseMainInputFile: " + command + " names the store " + s[w.word] +
+                         ", which the model does not hold at this line",
+                     EXIT_BAD_INPUT_NOTED);
+      return;
+    }
+  }
   if (L.own_stores != nullptr) {
     int nSV = 0;
     L.own_stores(variant, st.tmpS, st.tmpLev, nSV);
@@ -62,16 +84,7 @@ void RunProcessCommand(const std::string &command, const ProcessLayout &L, const
   st.pModel->AddStateVariables(st.tmpS, st.tmpLev, nSV);
 
   std::vector<int> index;
-  for (const StoreWord &w : L.stores) {
-    const int i = ParseSVTypeIndex(s[w.word], st.pModel);
-    if (i == -1) {
-      ExitGracefully("ParseMainInputFile: " + command + " names the store " + s[w.word] +
-                         ", which the model does not hold at this line",
-                     EXIT_BAD_INPUT_NOTED);
-      return;
-    }
-    index.push_back(i);
-  }
+  for (const StoreWord &w : L.stores) { index.push_back(ParseSVTypeIndex(s[w.word], st.pModel)); }
 
   CHydroProcessABC *process = L.make(variant, index, s, st);
   st.pLastProcess = process;
@@ -154,6 +167,51 @@ void Cascade(const Words &s, int Len, MainFileState &st) {
 
 // ---- the processes ---------------------------------------------------------
 
+// A process whose variant word 1 names in its class's keyword table; the
+// class lists the stores that variant needs.
+template <class Process, class Variant>
+ProcessLayout KeywordProcess(const char *unrecognized, std::vector<StoreWord> stores, ProcessMaker make) {
+  return {[](const std::string &word, int &variant) {
+            Variant v{};
+            if (!Process::Keywords.Find(word, v)) { return false; }
+            variant = static_cast<int>(v);
+            return true;
+          },
+          unrecognized,
+          [](int variant, sv_type *aSV, int *aLev, int &nSV) {
+            Process::GetParticipatingStateVarList(static_cast<Variant>(variant), aSV, aLev, nSV);
+          },
+          std::move(stores), make};
+}
+
+// The process of a variant alone, or of a variant and the indices of its store words.
+template <class Process, class Variant>
+CHydroProcessABC *MakeOf(int v, const std::vector<int> &, const Words &, const MainFileState &) {
+  return new Process(static_cast<Variant>(v));
+}
+template <class Process, class Variant>
+CHydroProcessABC *MakeFrom(int v, const std::vector<int> &i, const Words &, const MainFileState &) {
+  return new Process(static_cast<Variant>(v), i[0]);
+}
+template <class Process, class Variant>
+CHydroProcessABC *MakeFromTo(int v, const std::vector<int> &i, const Words &, const MainFileState &) {
+  return new Process(static_cast<Variant>(v), i[0], i[1]);
+}
+
+ProcessLayout PrecipitationLayout() {
+  return {nullptr, nullptr,
+          [](int, sv_type *aSV, int *aLev, int &nSV) { CmvPrecipitation::GetParticipatingStateVarList(aSV, aLev, nSV); },
+          {},
+          [](int, const std::vector<int> &, const Words &, const MainFileState &) -> CHydroProcessABC * {
+            return new CmvPrecipitation();
+          }};
+}
+
+// Draws on the lake store as it stands at this line; words 2 and 3 are not read.
+CHydroProcessABC *MakeLakeEvaporation(int v, const std::vector<int> &, const Words &, const MainFileState &st) {
+  return new CmvLakeEvaporation(static_cast<lakeevap_type>(v), st.pModel->GetLakeStorageIndex());
+}
+
 ProcessLayout FlushLayout() {
   return {nullptr, nullptr, nullptr, {{2, true}, {3, true}},
           [](int, const std::vector<int> &i, const Words &, const MainFileState &) -> CHydroProcessABC * {
@@ -185,15 +243,58 @@ void AddProcessCommands(std::vector<CommandRow> &rows) {
   rows.push_back({{":-->Conditional"}, 4, M::STOP, "Hydro Process Conditional Statement", Conditional});
   rows.push_back({{":-->Cascade"}, 2, M::STOP, "Cascade", Cascade});
 
+  // clang-format off
+  rows.push_back(ProcessCommand({":Precipitation"}, 4, "Precipitation Process", PrecipitationLayout()));
+  rows.push_back(ProcessCommand({":Abstraction"}, 4, "Rainfall/Snowmelt Abstraction Process",
+      KeywordProcess<CmvAbstraction, abstraction_type>("ParseMainInputFile: Unrecognized abstraction algorithm",
+          {}, MakeOf<CmvAbstraction, abstraction_type>)));
+  rows.push_back(ProcessCommand({":Infiltration"}, 4, "Infiltration Process",
+      KeywordProcess<CmvInfiltration, infil_type>(
+          "ParseMainInputFile: Unrecognized infiltration process representation",
+          {}, MakeOf<CmvInfiltration, infil_type>)));
+  rows.push_back(ProcessCommand({":Baseflow"}, 4, "Baseflow Process",
+      KeywordProcess<CmvBaseflow, baseflow_type>("ParseMainInputFile: Unrecognized baseflow process representation",
+          {{2, true}}, MakeFrom<CmvBaseflow, baseflow_type>)));
+  rows.push_back(ProcessCommand({":Interflow"}, 4, "Interflow Process",
+      KeywordProcess<CmvInterflow, interflow_type>(
+          "ParseMainInputFile: Unrecognized interflow process representation",
+          {{2, true}}, MakeFrom<CmvInterflow, interflow_type>)));
+  rows.push_back(ProcessCommand({":Percolation"}, 4, "Percolation Process",
+      KeywordProcess<CmvPercolation, perc_type>(
+          "ParseMainInputFile: Unrecognized percolation process representation",
+          {{2, true}, {3, true}}, MakeFromTo<CmvPercolation, perc_type>)));
+  rows.push_back(ProcessCommand({":CapillaryRise"}, 4, "Capillary Rise Process",
+      KeywordProcess<CmvCapillaryRise, crise_type>(
+          "ParseMainInputFile: Unrecognized capillary rise process representation",
+          {{2, true}, {3, true}}, MakeFromTo<CmvCapillaryRise, crise_type>)));
+  rows.push_back(ProcessCommand({":SoilEvaporation"}, 4, "Soil Evaporation Process",
+      KeywordProcess<CmvSoilEvap, soilevap_type>(
+          "ParseMainInputFile: Unrecognized soil evaporation process representation",
+          {}, MakeOf<CmvSoilEvap, soilevap_type>)));
+  rows.push_back(ProcessCommand({":CropHeatUnitEvolve"}, 2, "Crop Heat Unit Evolution Process",
+      KeywordProcess<CmvCropHeatUnitEvolve, CHUevolve_type>(
+          "ParseMainInputFile: Unrecognized crop heat evolution algorithm",
+          {}, MakeOf<CmvCropHeatUnitEvolve, CHUevolve_type>)));
+  rows.push_back(ProcessCommand({":OpenWaterEvaporation"}, 4, "Open Water Evaporation Process",
+      KeywordProcess<CmvOWEvaporation, owevap_type>(
+          "ParseMainInputFile: Unrecognized Open Water Evaporation process representation",
+          {{2, true}}, MakeFrom<CmvOWEvaporation, owevap_type>)));
+  rows.push_back(ProcessCommand({":LakeEvaporation"}, 4, "Lake Evaporation Process",
+      KeywordProcess<CmvLakeEvaporation, lakeevap_type>(
+          "ParseMainInputFile: Unrecognized Lake Evaporation process representation",
+          {}, MakeLakeEvaporation)));
   rows.push_back(ProcessCommand({":Flush"}, 4, "Flushing Process", FlushLayout()));
   rows.push_back(ProcessCommand({":Split"}, 6, "Split Process", SplitLayout()));
   rows.push_back(ProcessCommand({":Overflow", ":-->Overflow"}, 4, "Overflow Process", OverflowLayout()));
+  // Word 3 must name a store the model already holds.
+  rows.push_back(ProcessCommand({":Convolve"}, 4, "Convolution Process",
+      KeywordProcess<CmvConvolution, convolution_type>(
+          "ParseMainInputFile: Unrecognized convolution process representation",
+          {{3, false}}, MakeFrom<CmvConvolution, convolution_type>)));
+  // clang-format on
 
   // Process classes not built yet.
   const std::vector<std::vector<std::string>> stubs = {
-      {":Precipitation"}, {":Abstraction"}, {":Infiltration"}, {":Baseflow"}, {":Interflow"},
-      {":Percolation"}, {":CapillaryRise"}, {":SoilEvaporation"}, {":CropHeatUnitEvolve"},
-      {":OpenWaterEvaporation"}, {":LakeEvaporation"}, {":Convolve"},
       {":SnowBalance"}, {":SnowMelt", ":Snowmelt"}, {":SnowRefreeze", ":Refreeze"}, {":SnowSqueeze"},
       {":SnowAlbedoEvolve"}, {":SnowTempEvolve"}, {":Sublimation"}, {":CanopyEvaporation"},
       {":CanopySnowEvaporation", ":CanopySnowEvap"}, {":CanopyDrip"}, {":GlacierMelt", ":GlacialMelt"},

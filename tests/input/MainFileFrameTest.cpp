@@ -194,11 +194,7 @@ TEST(MainFileFrameDeathTest, CommandsNotBuiltYetStopNamingThemselves) {
     const char *name;  // in the message: the first of its aliases
   };
   const Case not_built[] = {
-      {":Precipitation", ":Precipitation"}, {":Abstraction", ":Abstraction"}, {":Infiltration", ":Infiltration"},
-      {":Baseflow", ":Baseflow"}, {":Interflow", ":Interflow"}, {":Percolation", ":Percolation"},
-      {":CapillaryRise", ":CapillaryRise"}, {":SoilEvaporation", ":SoilEvaporation"},
-      {":CropHeatUnitEvolve", ":CropHeatUnitEvolve"}, {":OpenWaterEvaporation", ":OpenWaterEvaporation"},
-      {":LakeEvaporation", ":LakeEvaporation"}, {":Convolve", ":Convolve"}, {":SnowBalance", ":SnowBalance"},
+      {":SnowBalance", ":SnowBalance"},
       {":SnowMelt", ":SnowMelt"}, {":Snowmelt", ":SnowMelt"}, {":SnowRefreeze", ":SnowRefreeze"},
       {":Refreeze", ":SnowRefreeze"}, {":SnowSqueeze", ":SnowSqueeze"}, {":SnowAlbedoEvolve", ":SnowAlbedoEvolve"},
       {":SnowTempEvolve", ":SnowTempEvolve"}, {":Sublimation", ":Sublimation"},

@@ -27,6 +27,10 @@ struct NotedCase {
   std::string message;  // the errors file's one line, without "ERROR : " or "WARNING : "
 };
 
+const std::string PRECIP_RULE =
+    " (stores are connected at :EndHydrologicProcesses, which must follow every process command; only the last "
+    ":Precipitation before it is connected)";
+
 std::string Cascade(int nStores) {
   std::string line = ":-->Cascade";
   for (int i = 0; i < nStores; i++) { line += " SOIL[0]"; }
@@ -60,6 +64,18 @@ TEST(MainFileMendsTest, FaultsAreRecordedOrWarnedAboutAndReadingGoesOn) {
       {SOIL_MODEL + ":MajorOutputInterval\n", Reaction::WARNED,
        ":MajorOutputInterval command: improper line format at line 2" + At(2)},
       {SOIL_MODEL + ":EmulationMode\n", Reaction::WARNED, ":EmulationMode command: improper line format at line 2" + At(2)},
+      // Every precipitation process reaches every store.
+      {SOIL_MODEL + ":Precipitation DEFAULT A B\n:Precipitation DEFAULT A B\n:EndHydrologicProcesses\n",
+       Reaction::RECORDED, "ParseMainInputFile: the :Precipitation of line 2 is not connected to SURFACE_WATER" +
+                               PRECIP_RULE + AT_END},
+      {SOIL_MODEL + ":Precipitation DEFAULT A B\n:Flush DEFAULT PONDED_WATER SURFACE_WATER\n", Reaction::RECORDED,
+       "ParseMainInputFile: the :Precipitation of line 2 is not connected to SURFACE_WATER" + PRECIP_RULE + AT_END},
+      {SOIL_MODEL + ":Precipitation DEFAULT A B\n:EndHydrologicProcesses\n:Abstraction ABST_FILL A B\n",
+       Reaction::RECORDED,
+       "ParseMainInputFile: the :Precipitation of line 2 is not connected to DEPRESSION" + PRECIP_RULE + AT_END},
+      // A store looked up, not added, that the model lacks.
+      {SOIL_MODEL + ":Convolve CONVOL_GR4J_1 SOIL[0] WETLAND\n", Reaction::RECORDED,
+       "ParseMainInputFile: :Convolve names the store WETLAND, which the model does not hold at this line" + At(2)},
       // A cascade longer than the lists that hold it.
       {SOIL_MODEL + ":Overflow DEFAULT PONDED_WATER SOIL[0]\n" + Cascade(201), Reaction::RECORDED,
        "ParseMainInputFile: :-->Cascade names 201 stores; a cascade holds at most 200" + At(3)},
@@ -106,6 +122,23 @@ TEST(MainFileMendsTest, FaultsAreRecordedOrWarnedAboutAndReadingGoesOn) {
     EXPECT_EQ(pModel->GetNumCustomOutputs(), 0);
     EXPECT_EQ(Options.output_interval, 1.0);
   }
+}
+
+TEST(MainFileMendsTest, ARefusedConvolutionAddsNoStore) {
+  MainFileReader r;
+  ASSERT_TRUE(r.Read(SOIL_MODEL + ":Convolve CONVOL_GR4J_2 SOIL[0] WETLAND\n"));
+  EXPECT_EQ(pModel->GetNumProcesses(), 0);
+  EXPECT_EQ(pModel->GetNumStateVars(), 5);
+  EXPECT_EQ(pModel->GetStateVarIndex(CONVOLUTION, 0), -1);
+}
+
+TEST(MainFileMendsTest, PrecipitationListedOnceBeforeTheListEndsIsSound) {
+  MainFileReader r;
+  ASSERT_TRUE(r.Read(SOIL_MODEL + ":MultilayerSnow 1\n:HydrologicProcesses\n:Precipitation DEFAULT A B\n"
+                                  ":Abstraction ABST_FILL A B\n:Infiltration INF_RATIONAL A B\n"
+                                  ":Baseflow BASE_LINEAR SOIL[0] SURFACE_WATER\n:EndHydrologicProcesses\n"));
+  EXPECT_TRUE(r.ErrorsFile().empty());
+  EXPECT_EQ(pModel->GetProcess(0)->GetNumConnections(), pModel->GetNumStateVars());
 }
 
 TEST(MainFileMendsTest, RefusedLinesLeaveTheOptionsAsTheyWere) {

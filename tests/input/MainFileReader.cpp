@@ -10,6 +10,7 @@
 #include "foundation/StateVariables.h"
 #include "input/MainInputFile.h"
 #include "model/Model.h"
+#include "processes/Convolution.h"
 
 const char *const AT_END = " (file model.jdi, end of file)";
 
@@ -24,6 +25,7 @@ MainFileReader::MainFileReader() {
   _savedWorkingDir = std::filesystem::current_path().string();
   std::filesystem::current_path(_dir.Path());
   CStateVariable::Initialize();
+  CmvConvolution::ResetInstanceCount();  // each model numbers its convolution stores from 0
   delete pModel;
   pModel = nullptr;
   Options.silent_mode = false;

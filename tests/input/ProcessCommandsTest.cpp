@@ -2,6 +2,7 @@
 // own commands.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "input/MainFileReader.h"
 #include "model/HydroProcessABC.h"
 #include "model/Model.h"
+#include "processes/Convolution.h"
 #include "support/FakeModel.h"
 
 namespace {
@@ -39,22 +41,55 @@ TEST(ProcessRowsTest, EachRowBuildsItsProcessFromTheWordsItNames) {
     std::string line;  // exactly the minimum number of words
     process_type kind;
     std::vector<Connection> connections;
-    std::vector<std::string> added;  // stores the model gains
+    std::vector<std::string> added;  // stores the model gains, in order
     const char *warning_name;
+    const char *unrecognized;  // message of a keyword no variant has; null: word 1 is not read
   };
   const Case cases[] = {
-      {":Flush DEFAULT PONDED_WATER DEPRESSION", FLUSH, {{"PONDED_WATER", "DEPRESSION"}}, {"DEPRESSION"}, ":Flush"},
+      // Connected to every store when the list ends; its word 1 and stores are not read.
+      {":Precipitation DEFAULT ATMOS_PRECIP SNOW", PRECIPITATION,
+       {{"ATMOS_PRECIP", "SURFACE_WATER"}, {"ATMOS_PRECIP", "ATMOSPHERE"}, {"ATMOS_PRECIP", "ATMOS_PRECIP"},
+        {"ATMOS_PRECIP", "PONDED_WATER"}, {"ATMOS_PRECIP", "SOIL[0]"}, {"ATMOS_PRECIP", "SOIL[1]"}},
+       {}, ":Precipitation", nullptr},
+      {":Abstraction ABST_FILL PONDED_WATER DEPRESSION", ABSTRACTION, {{"PONDED_WATER", "DEPRESSION"}},
+       {"DEPRESSION"}, ":Abstraction", "ParseMainInputFile: Unrecognized abstraction algorithm"},
+      {":Infiltration INF_GA_SIMPLE PONDED_WATER MULTIPLE", INFILTRATION,
+       {{"PONDED_WATER", "SOIL[0]"}, {"PONDED_WATER", "SURFACE_WATER"}, {"CUM_INFIL", "CUM_INFIL"},
+        {"GA_MOISTURE_INIT", "GA_MOISTURE_INIT"}},
+       {"CUM_INFIL", "GA_MOISTURE_INIT"}, ":Infiltration",
+       "ParseMainInputFile: Unrecognized infiltration process representation"},
+      {":Baseflow BASE_LINEAR GROUNDWATER[0] SURFACE_WATER", BASEFLOW, {{"GROUNDWATER[0]", "SURFACE_WATER"}},
+       {"GROUNDWATER[0]"}, ":Baseflow", "ParseMainInputFile: Unrecognized baseflow process representation"},
+      {":Interflow INTERFLOW_PRMS SOIL[1] SURFACE_WATER", INTERFLOW, {{"SOIL[1]", "SURFACE_WATER"}}, {},
+       ":Interflow", "ParseMainInputFile: Unrecognized interflow process representation"},
+      {":Percolation PERC_LINEAR SOIL[1] SOIL[2]", PERCOLATION, {{"SOIL[1]", "SOIL[2]"}}, {"SOIL[2]"},
+       ":Percolation", "ParseMainInputFile: Unrecognized percolation process representation"},
+      {":CapillaryRise CRISE_HBV SOIL[1] SOIL[0]", CAPILLARY_RISE, {{"SOIL[1]", "SOIL[0]"}}, {}, ":CapillaryRise",
+       "ParseMainInputFile: Unrecognized capillary rise process representation"},
+      {":SoilEvaporation SOILEVAP_UBC SOIL[0] ATMOSPHERE", SOIL_EVAPORATION, {{"SOIL[0]", "ATMOSPHERE"}}, {"SNOW"},
+       ":SoilEvaporation", "ParseMainInputFile: Unrecognized soil evaporation process representation"},
+      {":CropHeatUnitEvolve CHU_ONTARIO", CROP_HEAT_UNIT_EVOLVE, {{"CROP_HEAT_UNITS", "CROP_HEAT_UNITS"}},
+       {"CROP_HEAT_UNITS"}, ":CropHeatUnitEvolve", "ParseMainInputFile: Unrecognized crop heat evolution algorithm"},
+      {":OpenWaterEvaporation OPEN_WATER_EVAP DEPRESSION ATMOSPHERE", OPEN_WATER_EVAPORATION,
+       {{"DEPRESSION", "ATMOSPHERE"}}, {"DEPRESSION"}, ":OpenWaterEvaporation",
+       "ParseMainInputFile: Unrecognized Open Water Evaporation process representation"},
+      // Draws on the lake store; its words 2 and 3 are not read.
+      {":LakeEvaporation BASIC SOIL[3] WETLAND", LAKE_EVAPORATION, {{"SURFACE_WATER", "ATMOSPHERE"}}, {},
+       ":LakeEvaporation", "ParseMainInputFile: Unrecognized Lake Evaporation process representation"},
+      {":Flush DEFAULT PONDED_WATER DEPRESSION", FLUSH, {{"PONDED_WATER", "DEPRESSION"}}, {"DEPRESSION"}, ":Flush",
+       nullptr},
       {":Split DEFAULT PONDED_WATER WETLAND DEPRESSION 0.3", SPLIT,
-       {{"PONDED_WATER", "WETLAND"}, {"PONDED_WATER", "DEPRESSION"}}, {"WETLAND", "DEPRESSION"}, ":Split"},
-      {":Overflow DEFAULT SOIL[1] SURFACE_WATER", OVERFLOW_PROC, {{"SOIL[1]", "SURFACE_WATER"}}, {}, ":Overflow"},
+       {{"PONDED_WATER", "WETLAND"}, {"PONDED_WATER", "DEPRESSION"}}, {"WETLAND", "DEPRESSION"}, ":Split", nullptr},
+      {":Overflow DEFAULT SOIL[1] SURFACE_WATER", OVERFLOW_PROC, {{"SOIL[1]", "SURFACE_WATER"}}, {}, ":Overflow",
+       nullptr},
       {":-->Overflow DEFAULT DEPRESSION SOIL[0]", OVERFLOW_PROC, {{"DEPRESSION", "SOIL[0]"}}, {"DEPRESSION"},
-       ":Overflow"},
+       ":Overflow", nullptr},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.line);
     {
       MainFileReader r;
-      ASSERT_TRUE(r.Read(SOIL_MODEL + c.line + " words past the minimum\n"));
+      ASSERT_TRUE(r.Read(SOIL_MODEL + c.line + " words past the minimum\n:EndHydrologicProcesses\n"));
       EXPECT_TRUE(r.ErrorsFile().empty());
       ASSERT_EQ(pModel->GetNumProcesses(), 1);
       EXPECT_EQ(pModel->GetProcessType(0), c.kind);
@@ -72,7 +107,61 @@ TEST(ProcessRowsTest, EachRowBuildsItsProcessFromTheWordsItNames) {
       EXPECT_EQ(pModel->GetNumProcesses(), 0);
       EXPECT_EQ(pModel->GetNumStateVars(), STORES_OF_TWO_LAYERS);
     }
+    if (c.unrecognized == nullptr) { continue; }
+    const size_t after_command = c.line.find(' ');
+    const size_t after_keyword = c.line.find(' ', after_command + 1);
+    const std::string keyword = c.line.substr(after_command + 1, after_keyword - after_command - 1);
+    std::string lowered = keyword;
+    for (char &ch : lowered) { ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); }
+    for (const std::string &bad : {std::string("NOT_A_VARIANT"), lowered}) {
+      SCOPED_TRACE(bad);
+      MainFileReader r;
+      std::string line = c.line;
+      line.replace(after_command + 1, keyword.size(), bad);
+      ASSERT_TRUE(r.Read(SOIL_MODEL + line + "\n"));
+      EXPECT_EQ(r.ErrorsFile(), (std::vector<std::string>{std::string("ERROR : ") + c.unrecognized + At(2)}));
+      EXPECT_EQ(pModel->GetNumProcesses(), 0);
+      EXPECT_EQ(pModel->GetNumStateVars(), STORES_OF_TWO_LAYERS);  // neither its own nor the named stores
+    }
   }
+}
+
+TEST(ProcessRowsTest, ConvolutionDelaysIntoAStoreThatAlreadyExists) {
+  MainFileReader r;
+  ASSERT_TRUE(r.Read(SOIL_MODEL + ":Convolve CONVOL_GR4J_1 SOIL[0] SOIL[1]\n:Convolve CONVOL_GR4J_2 X SURFACE_WATER\n"));
+  EXPECT_TRUE(r.ErrorsFile().empty());
+  ASSERT_EQ(pModel->GetNumProcesses(), 2);
+  for (int j = 0; j < 2; j++) {
+    SCOPED_TRACE(j);
+    const std::string n = std::to_string(j);
+    const std::vector<Connection> c = ConnectionsOf(*pModel, *pModel->GetProcess(j));
+    ASSERT_EQ(c.size(), 40u);
+    const std::string receiver = j == 0 ? "SOIL[1]" : "SURFACE_WATER";
+    EXPECT_EQ(c[0], Connection("CONV_STOR[" + std::to_string(20 * j) + "]", receiver));
+    EXPECT_EQ(c[19], Connection("CONV_STOR[" + std::to_string(20 * j + 19) + "]", receiver));
+    EXPECT_EQ(c[20], Connection("CONV_STOR[" + std::to_string(20 * j) + "]", "CONV_STOR[" + std::to_string(20 * j + 1) + "]"));
+    EXPECT_EQ(c[39], Connection("CONVOLUTION[" + n + "]", "CONVOLUTION[" + n + "]"));
+  }
+  // Each adds its 20 sub-stores and its total.
+  EXPECT_EQ(pModel->GetNumStateVars(), STORES_OF_TWO_LAYERS + 2 * 21);
+}
+
+TEST(ProcessRowsTest, LakeEvaporationDrawsOnTheLakeStoreOfItsLine) {
+  MainFileReader r;
+  ASSERT_TRUE(r.Read(SOIL_MODEL + ":LakeEvaporation BASIC\n:LakeEvaporation BASIC A B\n:LakeStorage WETLAND\n"
+                                  ":LakeEvaporation LAKE_EVAP_BASIC A B\n:LakeStorage SOIL[1]\n"));
+  const std::vector<std::string> warning = {"WARNING : :LakeEvaporation command: improper line format at line 2" +
+                                            At(2)};
+  EXPECT_EQ(r.ErrorsFile(), warning);
+  ASSERT_EQ(pModel->GetNumProcesses(), 2);
+  EXPECT_EQ(ConnectionsOf(*pModel, *pModel->GetProcess(0)), (std::vector<Connection>{{"SURFACE_WATER", "ATMOSPHERE"}}));
+  EXPECT_EQ(ConnectionsOf(*pModel, *pModel->GetProcess(1)), (std::vector<Connection>{{"WETLAND", "ATMOSPHERE"}}));
+}
+
+TEST(ProcessRowsTest, AliasNamesTheStoreOfAProcess) {
+  MainFileReader r;
+  ASSERT_TRUE(r.Read(":Alias DEEP SOIL[1]\n" + SOIL_MODEL + ":Baseflow BASE_LINEAR DEEP SURFACE_WATER\n"));
+  EXPECT_EQ(ConnectionsOf(*pModel, *pModel->GetProcess(0)), (std::vector<Connection>{{"SOIL[1]", "SURFACE_WATER"}}));
 }
 
 TEST(ProcessRowsTest, SplitFractionIsWordFive) {
