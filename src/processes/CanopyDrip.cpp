@@ -7,6 +7,7 @@
 #include "model/ModelABC.h"
 #include "properties/LandUseClass.h"
 #include "properties/VegetationClass.h"
+#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -27,28 +28,20 @@ CmvCanopyDrip::CmvCanopyDrip(candrip_type type, int to_index) : CHydroProcessABC
 }
 
 void CmvCanopyDrip::GetParticipatingStateVarList(candrip_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = CANOPY;
-  aLev[0] = -1;
-  nSV = 1;
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(CANOPY);
 }
 
 void CmvCanopyDrip::GetParticipatingParamList(candrip_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
-  auto add = [&](const char *name, class_type owner) {
-    aP[nP] = name;
-    aPC[nP] = owner;
-    nP++;
-  };
+  ParamListWriter params(aP, aPC, nP);
   switch (type) {
     case CANDRIP_RUTTER:
-      add("FOREST_COVERAGE", CLASS_LANDUSE);
-      add("MAX_CAPACITY", CLASS_VEGETATION);
-      add("STEMFLOW_FRAC", CLASS_VEGETATION);
+      params.Add("FOREST_COVERAGE", CLASS_LANDUSE);
+      params.Add({"MAX_CAPACITY", "STEMFLOW_FRAC"}, CLASS_VEGETATION);
       break;
     case CANDRIP_SLOWDRAIN:
-      add("DRIP_PROPORTION", CLASS_VEGETATION);
-      add("MAX_CAPACITY", CLASS_VEGETATION);
-      add("FOREST_COVERAGE", CLASS_LANDUSE);
+      params.Add({"DRIP_PROPORTION", "MAX_CAPACITY"}, CLASS_VEGETATION);
+      params.Add("FOREST_COVERAGE", CLASS_LANDUSE);
       break;
     default:
       ExitGracefully("CmvCanopyDrip::GetParticipatingParamList: undefined canopy drip algorithm", EXIT_BAD_INPUT);

@@ -7,6 +7,7 @@
 #include "model/ModelABC.h"
 #include "properties/LandUseClass.h"
 #include "properties/VegetationClass.h"
+#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -34,26 +35,19 @@ CmvCanopyEvap::CmvCanopyEvap(canevap_type type) : CHydroProcessABC(CANOPY_EVAPOR
 }
 
 void CmvCanopyEvap::GetParticipatingStateVarList(canevap_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = CANOPY;
-  aSV[1] = ATMOSPHERE;
-  aLev[0] = aLev[1] = -1;
-  nSV = 2;
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(CANOPY);
+  stores.Add(ATMOSPHERE);
 }
 
 void CmvCanopyEvap::GetParticipatingParamList(canevap_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
-  auto add = [&](const char *name, class_type owner) {
-    aP[nP] = name;
-    aPC[nP] = owner;
-    nP++;
-  };
+  ParamListWriter params(aP, aPC, nP);
   switch (type) {
     case CANEVP_RUTTER:
-      add("FOREST_COVERAGE", CLASS_LANDUSE);
-      add("MAX_CAPACITY", CLASS_VEGETATION);
-      add("TRUNK_FRACTION", CLASS_VEGETATION);
+      params.Add("FOREST_COVERAGE", CLASS_LANDUSE);
+      params.Add({"MAX_CAPACITY", "TRUNK_FRACTION"}, CLASS_VEGETATION);
       break;
-    case CANEVP_MAXIMUM: add("FOREST_COVERAGE", CLASS_LANDUSE); break;
+    case CANEVP_MAXIMUM: params.Add("FOREST_COVERAGE", CLASS_LANDUSE); break;
     case CANEVP_ALL: break;
     default:
       ExitGracefully("CmvCanopyEvap::GetParticipatingParamList: undefined canopy evaporation algorithm",

@@ -6,6 +6,7 @@
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
 #include "properties/LandUseClass.h"
+#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -25,20 +26,15 @@ CmvCanopySnowEvap::CmvCanopySnowEvap(canevap_type type) : CHydroProcessABC(CANOP
 }
 
 void CmvCanopySnowEvap::GetParticipatingStateVarList(canevap_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = CANOPY_SNOW;
-  aSV[1] = ATMOSPHERE;
-  aLev[0] = aLev[1] = -1;
-  nSV = 2;
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(CANOPY_SNOW);
+  stores.Add(ATMOSPHERE);
 }
 
 void CmvCanopySnowEvap::GetParticipatingParamList(canevap_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
+  ParamListWriter params(aP, aPC, nP);
   switch (type) {
-    case CANEVP_MAXIMUM:
-      aP[0] = "FOREST_COVERAGE";
-      aPC[0] = CLASS_LANDUSE;
-      nP = 1;
-      break;
+    case CANEVP_MAXIMUM: params.Add("FOREST_COVERAGE", CLASS_LANDUSE); break;
     case CANEVP_RUTTER:
     case CANEVP_ALL: break;
     default:

@@ -6,9 +6,11 @@
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
 #include "processes/Infiltration.h"
+#include "processes/ParameterChecks.h"
 #include "properties/GlobalParams.h"
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
+#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -29,36 +31,32 @@ CmvGlacierInfil::CmvGlacierInfil(glacial_infil_type type) : CHydroProcessABC(GLA
   DynamicSpecifyConnections(3);
   iFrom[TO_GLACIER] = iFrom[TO_SOIL2] = iFrom[TO_SOIL3] = iPonded;
   iTo[TO_GLACIER] = pModel->GetStateVarIndex(GLACIER);
+  ExitGracefullyIf(iTo[TO_GLACIER] == -1,
+                   "CmvGlacierInfil Constructor: GINFIL_UBCWM glacier infiltration requires a GLACIER state "
+                   "variable; list a glacier melt or release process before it",
+                   EXIT_BAD_INPUT);
   iTo[TO_SOIL2] = pModel->GetStateVarIndex(SOIL, 2);
   iTo[TO_SOIL3] = pModel->GetStateVarIndex(SOIL, 3);
 }
 
 void CmvGlacierInfil::GetParticipatingStateVarList(glacial_infil_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = PONDED_WATER;
-  aLev[0] = -1;
-  aSV[1] = SOIL;
-  aLev[1] = 2;
-  aSV[2] = SOIL;
-  aLev[2] = 3;
-  nSV = 3;
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(PONDED_WATER);
+  stores.Add(SOIL, 2);
+  stores.Add(SOIL, 3);
 }
 
 void CmvGlacierInfil::GetParticipatingParamList(glacial_infil_type type, std::string *aP, class_type *aPC,
                                                 int &nP) {
-  nP = 0;
+  ParamListWriter params(aP, aPC, nP);
   if (type != GINFIL_UBCWM) {
     ExitGracefully("CmvGlacierInfil::GetParticipatingParamList: undefined glacial release algorithm",
                    EXIT_BAD_INPUT);
     return;
   }
-  const std::pair<const char *, class_type> params[] = {
-      {"IMPERMEABLE_FRAC", CLASS_LANDUSE}, {"MAX_PERC_RATE", CLASS_SOIL},  {"UBC_INFIL_SOIL_DEF", CLASS_SOIL},
-      {"POROSITY", CLASS_SOIL},            {"UBC_GW_SPLIT", CLASS_GLOBAL}, {"UBC_FLASH_PONDING", CLASS_GLOBAL}};
-  for (const auto &p : params) {
-    aP[nP] = p.first;
-    aPC[nP] = p.second;
-    nP++;
-  }
+  params.Add("IMPERMEABLE_FRAC", CLASS_LANDUSE);
+  params.Add({"MAX_PERC_RATE", "UBC_INFIL_SOIL_DEF", "POROSITY"}, CLASS_SOIL);
+  params.Add({"UBC_GW_SPLIT", "UBC_FLASH_PONDING"}, CLASS_GLOBAL);
 }
 
 void CmvGlacierInfil::GetParticipatingParamList(std::string *aP, class_type *aPC, int &nP) const {
@@ -71,12 +69,6 @@ void CmvGlacierInfil::Initialize() {
                    "GINFIL_UBCWM glacier infiltration algorithm requires at least 4 soil layers to operate. Please "
                    "use a different :SoilModel or replace this glacier infiltration algorithm.",
                    EXIT_BAD_INPUT);
-  // A later command may have added the glacier's liquid store.
-  iTo[TO_GLACIER] = pModel->GetStateVarIndex(GLACIER);
-  ExitGracefullyIf(iTo[TO_GLACIER] == -1,
-                   "CmvGlacierInfil::Initialize:GINFIL_UBCWM glacier infiltration requires a GLACIER state "
-                   "variable; add a glacier melt or release process to the model",
-                   EXIT_BAD_INPUT);
   _iTopSoil = pModel->GetStateVarIndex(SOIL, 0);
   CheckSoilParameter("CmvGlacierInfil::Initialize", "UBC_INFIL_SOIL_DEF", 0.0);
 }
@@ -87,9 +79,7 @@ void CmvGlacierInfil::GetRatesOfChange(const double *state_vars, const CHydroUni
   const global_struct *G = CGlobalParams::GetParams();
   const double P = std::max(state_vars[iFrom[TO_GLACIER]], 0.0) / Options.timestep;  // mm/d
   const double deficit = std::max(0.0, pHRU->GetSoilCapacity(0) - state_vars[_iTopSoil]);  // mm
-  const double E = UBCEffectiveImpermeableFraction(pHRU->GetSurfaceProps()->IMPERMEABLE_FRAC, deficit,
-                                                   pHRU->GetSoilProps(0)->UBC_INFIL_SOIL_DEF, P,
-                                                   G->UBC_FLASH_PONDING);
+  const double E = UBCEffectiveImpermeableFraction(*pHRU, deficit, P);
   const double c = std::min(pHRU->GetSoilProps(1)->MAX_PERC_RATE, P) * (1.0 - E);  // mm/d
   rates[TO_GLACIER] = P * E + std::max(P * (1.0 - E) - c, 0.0);
   rates[TO_SOIL2] = c * (1.0 - G->UBC_GW_SPLIT);

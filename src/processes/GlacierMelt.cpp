@@ -7,6 +7,7 @@
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
 #include "properties/LandUseClass.h"
+#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -42,34 +43,22 @@ CmvGlacierMelt::CmvGlacierMelt(glacial_melt_type type) : CHydroProcessABC(GLACIE
 }
 
 void CmvGlacierMelt::GetParticipatingStateVarList(glacial_melt_type type, sv_type *aSV, int *aLev, int &nSV) {
-  nSV = 0;
-  switch (type) {
-    case GMELT_SIMPLE_MELT:
-    case GMELT_HBV:
-      aSV[nSV++] = GLACIER_ICE;
-      aSV[nSV++] = GLACIER;
-      break;
-    case GMELT_UBC:
-      aSV[nSV++] = GLACIER_ICE;
-      aSV[nSV++] = GLACIER;
-      aSV[nSV++] = GLACIER_CC;
-      aSV[nSV++] = SNOW_COVER;
-      break;
-    default: break;
+  StoreListWriter stores(aSV, aLev, nSV);
+  if (type != GMELT_SIMPLE_MELT && type != GMELT_HBV && type != GMELT_UBC) { return; }
+  stores.Add(GLACIER_ICE);
+  stores.Add(GLACIER);
+  if (type == GMELT_UBC) {
+    stores.Add(GLACIER_CC);
+    stores.Add(SNOW_COVER);
   }
-  for (int i = 0; i < nSV; i++) { aLev[i] = -1; }
 }
 
 void CmvGlacierMelt::GetParticipatingParamList(glacial_melt_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
+  ParamListWriter params(aP, aPC, nP);
   switch (type) {
     case GMELT_SIMPLE_MELT:
     case GMELT_UBC: break;
-    case GMELT_HBV:
-      aP[0] = "HBV_MELT_GLACIER_CORR";
-      aPC[0] = CLASS_LANDUSE;
-      nP = 1;
-      break;
+    case GMELT_HBV: params.Add("HBV_MELT_GLACIER_CORR", CLASS_LANDUSE); break;
     default:
       ExitGracefully("CmvGlacierMelt::GetParticipatingParamList: undefined glacial melt algorithm", EXIT_BAD_INPUT);
       break;

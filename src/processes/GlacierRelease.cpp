@@ -7,6 +7,7 @@
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
 #include "properties/LandUseClass.h"
+#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -45,30 +46,22 @@ CmvGlacierRelease::CmvGlacierRelease(glacial_release_type type) : CHydroProcessA
 }
 
 void CmvGlacierRelease::GetParticipatingStateVarList(glacial_release_type type, sv_type *aSV, int *aLev, int &nSV) {
-  nSV = 0;
-  aSV[nSV++] = GLACIER;
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(GLACIER);
   if (type == GRELEASE_HBV_EC) {
-    aSV[nSV++] = SNOW;
-    aSV[nSV++] = SNOW_LIQ;
+    stores.Add(SNOW);
+    stores.Add(SNOW_LIQ);
   }
-  for (int i = 0; i < nSV; i++) { aLev[i] = -1; }
 }
 
 void CmvGlacierRelease::GetParticipatingParamList(glacial_release_type type, std::string *aP, class_type *aPC,
                                                   int &nP) {
-  nP = 0;
-  auto add = [&](const char *name) {
-    aP[nP] = name;
-    aPC[nP] = CLASS_LANDUSE;
-    nP++;
-  };
+  ParamListWriter params(aP, aPC, nP);
   switch (type) {
     case GRELEASE_LINEAR:
-    case GRELEASE_LINEAR_ANALYTIC: add("GLAC_STORAGE_COEFF"); break;
+    case GRELEASE_LINEAR_ANALYTIC: params.Add("GLAC_STORAGE_COEFF", CLASS_LANDUSE); break;
     case GRELEASE_HBV_EC:
-      add("HBV_GLACIER_KMIN");
-      add("GLAC_STORAGE_COEFF");
-      add("HBV_GLACIER_AG");
+      params.Add({"HBV_GLACIER_KMIN", "GLAC_STORAGE_COEFF", "HBV_GLACIER_AG"}, CLASS_LANDUSE);
       break;
     default:
       ExitGracefully("CmvGlacierRelease::GetParticipatingParamList: undefined glacial release algorithm",

@@ -9,6 +9,7 @@
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
 #include "properties/GlobalParams.h"
+#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -46,28 +47,24 @@ CmvSnowAlbedoEvolve::CmvSnowAlbedoEvolve(snowalb_type type)
 }
 
 void CmvSnowAlbedoEvolve::GetParticipatingStateVarList(snowalb_type type, sv_type *aSV, int *aLev, int &nSV) {
-  nSV = 0;
-  aSV[nSV++] = SNOW_ALBEDO;
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(SNOW_ALBEDO);
   if (type == SNOALB_UBCWM) {
-    aSV[nSV++] = SNOW;
-    aSV[nSV++] = CUM_SNOWMELT;
+    stores.Add(SNOW);
+    stores.Add(CUM_SNOWMELT);
   }
-  for (int i = 0; i < nSV; i++) { aLev[i] = -1; }
 }
 
 void CmvSnowAlbedoEvolve::GetParticipatingParamList(snowalb_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
+  ParamListWriter params(aP, aPC, nP);
   if (type != SNOALB_UBCWM) {
     ExitGracefully("CmvSnowAlbedoEvolve::GetParticipatingParamList: undefined snow albedo algorithm",
                    EXIT_BAD_INPUT);
     return;
   }
-  for (const char *name : {"UBC_MAX_SNOW_ALBEDO", "UBC_MIN_SNOW_ALBEDO", "UBC_ALBASE", "UBC_ALBREC",
-                           "UBC_MAX_CUM_MELT", "UBC_ALBSNW"}) {
-    aP[nP] = name;
-    aPC[nP] = CLASS_GLOBAL;
-    nP++;
-  }
+  params.Add({"UBC_MAX_SNOW_ALBEDO", "UBC_MIN_SNOW_ALBEDO", "UBC_ALBASE", "UBC_ALBREC", "UBC_MAX_CUM_MELT",
+              "UBC_ALBSNW"},
+             CLASS_GLOBAL);
 }
 
 void CmvSnowAlbedoEvolve::GetParticipatingParamList(std::string *aP, class_type *aPC, int &nP) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "processes/SnowParameters.h"
 #include "properties/GlobalParams.h"
 #include "properties/LandUseClass.h"
+#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -68,8 +70,6 @@ void Connect(const Connection (&table)[N], std::vector<int> &iFrom, std::vector<
     iTo[q] = m->GetStateVarIndex(table[q].to, table[q].layer);
   }
 }
-
-double Clamp01(double x) { return std::min(std::max(x, 0.0), 1.0); }
 
 // Melt E (mm, > 0) of a surface layer G (mm) holding Lq liquid at holding
 // capacity h: held as liquid first, then drained; the drained SWE is added to K.
@@ -280,6 +280,16 @@ void TwoLayerStep(TwoLayerPack &p, double E, double Ta, double swi, double max_s
   SplitTwoLayerPack(p.swe, Smax, G, H);
   double &Lq0 = p.liq[0], &Lq1 = p.liq[1];
   double &U0 = p.cold[0], &U1 = p.cold[1];
+  // Each layer's water equivalent holds its liquid: a pack no deeper than the
+  // surface layer has no bottom liquid, and no layer holds more liquid than SWE.
+  if (Lq1 > H) {
+    Lq0 += Lq1 - H;
+    Lq1 = H;
+  }
+  if (Lq0 > G) {
+    Lq1 += Lq0 - G;
+    Lq0 = G;
+  }
 
   // New snow fills the surface layer; what overfills it moves to the bottom,
   // old surface snow first, each share with its cold content.
@@ -397,60 +407,41 @@ CmvSnowBalance::CmvSnowBalance(snowbal_type type) : CHydroProcessABC(SNOW_BALANC
 }
 
 void CmvSnowBalance::GetParticipatingStateVarList(snowbal_type type, sv_type *aSV, int *aLev, int &nSV) {
-  nSV = 0;
-  auto add = [&](sv_type sv, int layer) {
-    aSV[nSV] = sv;
-    aLev[nSV] = layer;
-    nSV++;
+  StoreListWriter stores(aSV, aLev, nSV);
+  auto add = [&stores](std::initializer_list<sv_type> types) {
+    for (sv_type sv : types) { stores.Add(sv); }
   };
   switch (type) {
-    case SNOBAL_SIMPLE_MELT: add(SNOW, -1); break;
-    case SNOBAL_COLD_CONTENT:
-      for (sv_type sv : {SNOW_LIQ, COLD_CONTENT, ENERGY_LOSSES, SURFACE_WATER, SNOW}) { add(sv, -1); }
-      break;
+    case SNOBAL_SIMPLE_MELT: stores.Add(SNOW); break;
+    case SNOBAL_COLD_CONTENT: add({SNOW_LIQ, COLD_CONTENT, ENERGY_LOSSES, SURFACE_WATER, SNOW}); break;
     case SNOBAL_UBCWM:
-      for (sv_type sv : {SNOW, SNOW_LIQ, PONDED_WATER, COLD_CONTENT, SNOW_COVER, CUM_SNOWMELT, SNOW_ALBEDO,
-                         SNOW_DEFICIT}) {
-        add(sv, -1);
-      }
+      add({SNOW, SNOW_LIQ, PONDED_WATER, COLD_CONTENT, SNOW_COVER, CUM_SNOWMELT, SNOW_ALBEDO, SNOW_DEFICIT});
       break;
-    case SNOBAL_CEMA_NIEGE:
-      for (sv_type sv : {SNOW, PONDED_WATER, SNOW_COVER}) { add(sv, -1); }
-      break;
+    case SNOBAL_CEMA_NIEGE: add({SNOW, PONDED_WATER, SNOW_COVER}); break;
     case SNOBAL_TWO_LAYER:
-      add(NEW_SNOW, -1);
-      add(SNOW, -1);
-      add(SNOW_LIQ, 0);
-      add(SNOW_LIQ, 1);
-      add(COLD_CONTENT, 0);
-      add(COLD_CONTENT, 1);
-      add(PONDED_WATER, -1);
-      add(SNOW_TEMP, -1);
+      add({NEW_SNOW, SNOW});
+      stores.Add(SNOW_LIQ, 0);
+      stores.Add(SNOW_LIQ, 1);
+      stores.Add(COLD_CONTENT, 0);
+      stores.Add(COLD_CONTENT, 1);
+      add({PONDED_WATER, SNOW_TEMP});
       break;
     default: break;
   }
 }
 
 void CmvSnowBalance::GetParticipatingParamList(snowbal_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
-  auto add = [&](const char *name, class_type owner) {
-    aP[nP] = name;
-    aPC[nP] = owner;
-    nP++;
-  };
+  ParamListWriter params(aP, aPC, nP);
   switch (type) {
     case SNOBAL_SIMPLE_MELT: break;
-    case SNOBAL_COLD_CONTENT: add("SNOW_SWI", CLASS_GLOBAL); break;
+    case SNOBAL_COLD_CONTENT: params.Add("SNOW_SWI", CLASS_GLOBAL); break;
     case SNOBAL_UBCWM:
-      add("CC_DECAY_COEFF", CLASS_LANDUSE);
-      add("SNOW_SWI", CLASS_GLOBAL);
-      add("SNOW_PATCH_LIMIT", CLASS_LANDUSE);
+      params.Add("CC_DECAY_COEFF", CLASS_LANDUSE);
+      params.Add("SNOW_SWI", CLASS_GLOBAL);
+      params.Add("SNOW_PATCH_LIMIT", CLASS_LANDUSE);
       break;
-    case SNOBAL_CEMA_NIEGE: add("AVG_ANNUAL_SNOW", CLASS_GLOBAL); break;
-    case SNOBAL_TWO_LAYER:
-      add("MAX_SWE_SURFACE", CLASS_GLOBAL);
-      add("SNOW_SWI", CLASS_GLOBAL);
-      break;
+    case SNOBAL_CEMA_NIEGE: params.Add("AVG_ANNUAL_SNOW", CLASS_GLOBAL); break;
+    case SNOBAL_TWO_LAYER: params.Add({"MAX_SWE_SURFACE", "SNOW_SWI"}, CLASS_GLOBAL); break;
     default:
       ExitGracefully("CmvSnowBalance::GetParticipatingParamList: undefined snow balance algorithm", EXIT_BAD_INPUT);
       break;

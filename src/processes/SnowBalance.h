@@ -39,7 +39,7 @@
 //                   [4] COLD_CONTENT[0] [5] COLD_CONTENT[1] [6] PONDED_WATER
 //                   [7] SNOW_TEMP  (each on itself: every store set to its new value)
 //   A surface layer of at most MAX_SWE_SURFACE mm over a bottom layer, each
-//   holding liquid up to SNOW_SWI of its SWE; COLD_CONTENT in MJ/m2
+//   holding liquid within its SWE, up to SNOW_SWI of it; COLD_CONTENT in MJ/m2
 //   (0.001938 MJ/m2/K per mm). The pack's SWE is SNOW + SNOW_LIQ[0] +
 //   SNOW_LIQ[1]; SNOW keeps its frozen part. New snow, melt pm dt and the
 //   ponded water (rain reaching the pack) pass through the layers; what

@@ -5,6 +5,7 @@
 #include "foundation/ErrorExit.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -22,13 +23,12 @@ CmvSnowMelt::CmvSnowMelt(snowmelt_type type, int to_index) : CHydroProcessABC(SN
 }
 
 void CmvSnowMelt::GetParticipatingStateVarList(snowmelt_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = SNOW;
-  aLev[0] = -1;
-  nSV = 1;
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(SNOW);
 }
 
-void CmvSnowMelt::GetParticipatingParamList(snowmelt_type type, std::string *, class_type *, int &nP) {
-  nP = 0;
+void CmvSnowMelt::GetParticipatingParamList(snowmelt_type type, std::string *aP, class_type *aPC, int &nP) {
+  ParamListWriter params(aP, aPC, nP);  // none
   ExitGracefullyIf(type != MELT_POTMELT, "CmvSnowMelt::GetParticipatingParamList: undefined snow melt algorithm",
                    EXIT_BAD_INPUT);
 }
@@ -49,5 +49,6 @@ void CmvSnowMelt::ApplyConstraints(const double *state_vars, const CHydroUnit *p
   const double S_snow = state_vars[iFrom[0]];
   if (S_snow <= 0.0) { rates[0] = 0.0; }
   rates[0] = std::max(rates[0], 0.0);
-  rates[0] = std::min(rates[0], S_snow / Options.timestep);
+  // A pack at or below 0 gives nothing, and takes nothing back either.
+  rates[0] = std::min(rates[0], std::max(S_snow, 0.0) / Options.timestep);
 }

@@ -2,7 +2,7 @@
 //
 // Connection:  SNOW -> the to store of the command (PONDED_WATER, SNOW_LIQ, ...)
 // MELT_POTMELT  rate max(potential_melt, 0) [mm/d]
-// Constraints: 0 when S_SNOW <= 0; not negative; at most S_SNOW/dt.
+// Constraints: 0 when S_SNOW <= 0; not negative; at most max(S_SNOW, 0)/dt.
 // Parameters:  none.
 // No rate on lake HRUs.
 #pragma once

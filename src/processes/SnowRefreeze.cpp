@@ -6,6 +6,7 @@
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
 #include "properties/LandUseClass.h"
+#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -25,21 +26,18 @@ CmvSnowRefreeze::CmvSnowRefreeze(refreeze_type type) : CHydroProcessABC(REFREEZE
 }
 
 void CmvSnowRefreeze::GetParticipatingStateVarList(refreeze_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = SNOW_LIQ;
-  aSV[1] = SNOW;
-  aLev[0] = aLev[1] = -1;
-  nSV = 2;
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(SNOW_LIQ);
+  stores.Add(SNOW);
 }
 
 void CmvSnowRefreeze::GetParticipatingParamList(refreeze_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
+  ParamListWriter params(aP, aPC, nP);
   if (type != FREEZE_DEGREE_DAY) {
     ExitGracefully("CmvSnowRefreeze::GetParticipatingParamList: undefined refreeze algorithm", EXIT_BAD_INPUT);
     return;
   }
-  aP[0] = "REFREEZE_FACTOR";
-  aPC[0] = CLASS_LANDUSE;
-  nP = 1;
+  params.Add("REFREEZE_FACTOR", CLASS_LANDUSE);
 }
 
 void CmvSnowRefreeze::GetParticipatingParamList(std::string *aP, class_type *aPC, int &nP) const {

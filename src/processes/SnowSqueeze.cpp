@@ -6,6 +6,7 @@
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
 #include "processes/SnowParameters.h"
+#include "processes/ProcessLists.h"
 
 CmvSnowSqueeze::CmvSnowSqueeze(int to_index) : CHydroProcessABC(SNOWSQUEEZE), _iSnow(-1) {
   ExitGracefullyIf(to_index == -1, "CmvSnowSqueeze Constructor: invalid 'to' compartment specified",
@@ -16,15 +17,13 @@ CmvSnowSqueeze::CmvSnowSqueeze(int to_index) : CHydroProcessABC(SNOWSQUEEZE), _i
 }
 
 void CmvSnowSqueeze::GetParticipatingStateVarList(sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = SNOW_LIQ;
-  aLev[0] = -1;
-  nSV = 1;
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(SNOW_LIQ);
 }
 
 void CmvSnowSqueeze::GetParticipatingParamList(std::string *aP, class_type *aPC, int &nP) const {
-  aP[0] = "SNOW_SWI";
-  aPC[0] = CLASS_GLOBAL;
-  nP = 1;
+  ParamListWriter params(aP, aPC, nP);
+  params.Add("SNOW_SWI", CLASS_GLOBAL);
 }
 
 void CmvSnowSqueeze::Initialize() { _iSnow = pModel->GetStateVarIndex(SNOW); }

@@ -6,6 +6,7 @@
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
 #include "properties/GlobalParams.h"
+#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -22,21 +23,18 @@ CmvSnowTempEvolve::CmvSnowTempEvolve(snowtemp_evolve_type type) : CHydroProcessA
 }
 
 void CmvSnowTempEvolve::GetParticipatingStateVarList(snowtemp_evolve_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = SNOW_TEMP;
-  aLev[0] = -1;
-  nSV = 1;
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(SNOW_TEMP);
 }
 
 void CmvSnowTempEvolve::GetParticipatingParamList(snowtemp_evolve_type type, std::string *aP, class_type *aPC,
                                                   int &nP) {
-  nP = 0;
+  ParamListWriter params(aP, aPC, nP);
   if (type != SNOTEMP_NEWTONS) {
     ExitGracefully("CmvSnowTempEvolve::GetParticipatingParamList: undefined snow melt algorithm", EXIT_BAD_INPUT);
     return;
   }
-  aP[0] = "AIRSNOW_COEFF";
-  aPC[0] = CLASS_GLOBAL;
-  nP = 1;
+  params.Add("AIRSNOW_COEFF", CLASS_GLOBAL);
 }
 
 void CmvSnowTempEvolve::GetParticipatingParamList(std::string *aP, class_type *aPC, int &nP) const {

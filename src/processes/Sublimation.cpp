@@ -11,6 +11,7 @@
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
 #include "properties/GlobalParams.h"
+#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -73,26 +74,17 @@ CmvSublimation::CmvSublimation(sublimation_type type) : CHydroProcessABC(SUBLIMA
 }
 
 void CmvSublimation::GetParticipatingStateVarList(sublimation_type, sv_type *aSV, int *aLev, int &nSV) {
-  aSV[0] = SNOW;
-  aSV[1] = ATMOSPHERE;
-  aLev[0] = aLev[1] = -1;
-  nSV = 2;
+  StoreListWriter stores(aSV, aLev, nSV);
+  stores.Add(SNOW);
+  stores.Add(ATMOSPHERE);
 }
 
 void CmvSublimation::GetParticipatingParamList(sublimation_type type, std::string *aP, class_type *aPC, int &nP) {
-  nP = 0;
-  auto add = [&](const char *name) {
-    aP[nP] = name;
-    aPC[nP] = CLASS_GLOBAL;
-    nP++;
-  };
+  ParamListWriter params(aP, aPC, nP);
   switch (type) {
-    case SUBLIM_SVERDRUP:
-      add("SNOW_ROUGHNESS");
-      add("SNOW_TEMPERATURE");
-      break;
+    case SUBLIM_SVERDRUP: params.Add({"SNOW_ROUGHNESS", "SNOW_TEMPERATURE"}, CLASS_GLOBAL); break;
     case SUBLIM_CENTRAL_SIERRA:
-    case SUBLIM_WILLIAMS: add("SNOW_TEMPERATURE"); break;
+    case SUBLIM_WILLIAMS: params.Add("SNOW_TEMPERATURE", CLASS_GLOBAL); break;
     case SUBLIM_KUZMIN:
     case SUBLIM_PBSM: break;
     default:
@@ -133,5 +125,6 @@ void CmvSublimation::ApplyConstraints(const double *state_vars, const CHydroUnit
   const double S_snow = state_vars[iFrom[0]];
   if (S_snow <= 0.0) { rates[0] = 0.0; }
   rates[0] = std::max(rates[0], 0.0);
-  rates[0] = std::min(rates[0], S_snow / Options.timestep);
+  // A pack at or below 0 gives nothing, and takes nothing back either.
+  rates[0] = std::min(rates[0], std::max(S_snow, 0.0) / Options.timestep);
 }

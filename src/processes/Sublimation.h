@@ -12,7 +12,7 @@
 //   SUBLIM_KUZMIN          (0.18 + 0.098 u) (e_s - e_a), e_s at temp_ave
 //   SUBLIM_CENTRAL_SIERRA  0.0063 (e_s - e_a) (2.237 u) 25.4, e_s at Ts
 //   SUBLIM_PBSM, SUBLIM_WILLIAMS  stop the run at the first rate (not built)
-// Constraints: 0 when S_SNOW <= 0; no condensation (not negative); at most S_SNOW/dt.
+// Constraints: 0 when S_SNOW <= 0; no condensation (not negative); at most max(S_SNOW, 0)/dt.
 // Parameters (global): SUBLIM_SVERDRUP SNOW_ROUGHNESS (mm, 0 to 8000: below the
 // 8 m reference height), SNOW_TEMPERATURE; SUBLIM_CENTRAL_SIERRA and
 // SUBLIM_WILLIAMS SNOW_TEMPERATURE.

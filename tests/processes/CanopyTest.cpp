@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Globals.h"
 #include "foundation/Options.h"
 #include "model/Model.h"
 #include "processes/CanopyDrip.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr double FC = 0.6;   // FOREST_COVERAGE
-constexpr double PET = 5.0;  // mm/d
+constexpr double PET = 1.0;  // mm/d, less than the canopies here hold
 
 constexpr HRU_type kOtherKinds[] = {HRU_LAKE, HRU_GLACIER, HRU_ROCK};
 
@@ -87,17 +88,19 @@ TEST(CanopyLists, StoresAndParametersOfEveryVariant) {
 TEST_F(CanopyProcesses, RutterEvaporatesAsFullAsTheCanopyIs) {
   Build(CANEVP_RUTTER, CANEVP_MAXIMUM, CANDRIP_RUTTER);
   struct Row {
-    double canopy, rate;
+    double canopy, PET, rate;
     const char *label;
   };
   const Row rows[] = {
-      {0.5 * cap * FC, 0.5 * FC * PET, "half full: half the forest's potential"},
-      {cap * FC, FC * PET, "full"},
-      {0.01, 0.01, "no more than the canopy holds"},
-      {0.0, 0.0, "empty"},
+      {0.5 * cap * FC, PET, 0.5 * FC * PET, "half full: half the forest's potential"},
+      {cap * FC, PET, FC * PET, "full"},
+      {2.0 * cap * FC, PET, FC * PET, "overfull evaporates as full"},
+      {cap * FC, 50.0, cap * FC, "no more than the canopy holds"},
+      {0.0, PET, 0.0, "empty"},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.label);
+    for (HRU_type kind : ProcessHarness::kKinds) { h.Forcing(kind).PET = r.PET; }
     EXPECT_NEAR(Rate(0, r.canopy), r.rate, 1e-12);
     for (HRU_type kind : kOtherKinds) { EXPECT_EQ(Rate(0, r.canopy, 0.0, kind), 0.0) << "standard HRUs only"; }
   }
@@ -115,7 +118,7 @@ TEST_F(CanopyProcesses, RutterLeavesTheTrunksShare) {
 TEST_F(CanopyProcesses, MaximumAndAll) {
   Build(CANEVP_MAXIMUM, CANEVP_MAXIMUM, CANDRIP_RUTTER);
   EXPECT_NEAR(Rate(0, 10.0), FC * PET, 1e-12);
-  EXPECT_NEAR(Rate(0, 1.0), 1.0, 1e-12) << "at most the canopy";
+  EXPECT_NEAR(Rate(0, 0.2), 0.2, 1e-12) << "at most the canopy";
   EXPECT_NEAR(Rate(1, 0.0, 10.0), FC * PET, 1e-12);
   h.Forcing(HRU_STANDARD).PET = -0.5;
   EXPECT_EQ(Rate(0, 10.0), 0.0) << "rain in the canopy does not condense";

@@ -352,8 +352,8 @@ TEST(GlacierDeathTest, ModelsTheVariantCannotServeStop) {
     h.Process(CmvGlacierInfil::GetParticipatingStateVarList, GINFIL_UBCWM,
               [](CModel &) { return new CmvGlacierInfil(GINFIL_UBCWM); });
     EXPECT_STOPS_WITH(dir, h.Build(),
-                      "CmvGlacierInfil::Initialize:GINFIL_UBCWM glacier infiltration requires a GLACIER state "
-                      "variable; add a glacier melt or release process to the model");
+                      "CmvGlacierInfil Constructor: GINFIL_UBCWM glacier infiltration requires a GLACIER state "
+                      "variable; list a glacier melt or release process before it");
   }
   {
     ProcessHarness h(4);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Globals.h"
 #include "foundation/Options.h"
 #include "foundation/TextConversions.h"
 #include "model/Model.h"

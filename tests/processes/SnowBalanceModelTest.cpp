@@ -9,6 +9,7 @@
 #include "forcing/PotentialMelt.h"
 #include "foundation/DateTime.h"
 #include "foundation/ErrorExit.h"
+#include "foundation/Globals.h"
 #include "foundation/Options.h"
 #include "foundation/TextConversions.h"
 #include "model/Model.h"
@@ -245,7 +246,7 @@ TEST(SnowBalanceModel, EnergyBalancePotentialMeltArrivesPerDay) {
   EXPECT_NEAR(pm, GetSensibleHeatSnow(5.0, 0.0, 3.0, V.reference_height, V.roughness) / 0.334, 1e-9);
   EXPECT_GT(pm, 1.0) << "mm/d, not per second";
   F.potential_melt = pm;
-  EXPECT_NEAR(h.Rates(0, HRU_STANDARD, {{SNOW, -1, 100.0}})[0], pm, 1e-12);
+  EXPECT_NEAR(h.Rates(0, HRU_STANDARD, {{SNOW, -1, 1000.0}})[0], pm, 1e-12);
 }
 
 // ---- SNOBAL_CEMA_NIEGE -----------------------------------------------------------

@@ -251,6 +251,10 @@ TEST(TwoLayerSnowpack, MeltRainAndOutflow) {
       {50, 1.0, 0, 0.1, 0, 0, 0, 2, 1.0 - 0.1 / LH_FUSION, 0, 0, 0, "surface liquid refreezes by its cold content"},
       {50, 0, 0, 0, 0, 0, -1.0, -5, 0, 0, LH_FUSION, 0, "cooling builds surface cold content"},
       {20, 0, 0, 0, 0, 0, 100, 5, 0, 0, 0, 20, "a surface-only pack melting away drains all"},
+      {15, 2, 3, 0, 0, 0, 100, 5, 0, 0, 0, 15,
+       "a pack within the surface layer holds all its liquid there: it drains whole"},
+      {21, 0, 3, 0, 0, 0, 0, 2, 2, 0.05, 0, 0.95,
+       "bottom liquid beyond the bottom layer's 1 mm lies in the surface; the bottom drains to its hold"},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.label);
@@ -261,6 +265,7 @@ TEST(TwoLayerSnowpack, MeltRainAndOutflow) {
     EXPECT_NEAR(p.cold[0], r.U0_after, 1e-12);
     EXPECT_NEAR(p.ponded, r.outflow, 1e-12);
     EXPECT_NEAR(p.swe + p.ponded, r.swe + r.ponded, 1e-12) << "water kept";
+    EXPECT_GE(p.swe - p.liq[0] - p.liq[1], -1e-12) << "the frozen part";
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Globals.h"
 #include "foundation/Options.h"
 #include "model/Model.h"
 #include "processes/SnowMelt.h"
@@ -103,7 +104,7 @@ TEST(SnowMeltRefreezeSqueezeDeathTest, SetUpMessages) {
 class SnowPackProcesses : public ::testing::Test {
  protected:
   void SetUp() override {
-    h.Builder().LandUse("REFREEZE_FACTOR", 2.0);
+    h.Builder().LandUse("REFREEZE_FACTOR", 2.0).StateVariable(SNOW_LIQ);  // the melt's target, named first
     h.Process(CmvSnowMelt::GetParticipatingStateVarList, MELT_POTMELT,
               [](CModel &m) { return new CmvSnowMelt(MELT_POTMELT, m.GetStateVarIndex(SNOW_LIQ)); });
     h.Process(CmvSnowRefreeze::GetParticipatingStateVarList, FREEZE_DEGREE_DAY,
