@@ -5,9 +5,9 @@
 #include "foundation/ErrorExit.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/ProcessLists.h"
 #include "properties/LandUseClass.h"
 #include "properties/VegetationClass.h"
-#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ constexpr KeywordRow<candrip_type> kCanopyDripKeywords[] = {
 const KeywordTable<candrip_type> CmvCanopyDrip::Keywords{kCanopyDripKeywords};
 
 CmvCanopyDrip::CmvCanopyDrip(candrip_type type, int to_index) : CHydroProcessABC(CANOPY_DRIP), _type(type) {
-  ExitGracefullyIf(to_index == -1, "CmvCanopyDrip Constructor: invalid to compartment specified", EXIT_BAD_INPUT);
+  ExitGracefullyIf(to_index == -1, "CmvCanopyDrip Constructor: invalid to compartment specified",
+                   EXIT_BAD_INPUT);
   DynamicSpecifyConnections(1);
   iFrom[0] = pModel->GetStateVarIndex(CANOPY);
   iTo[0] = to_index;
@@ -44,7 +45,8 @@ void CmvCanopyDrip::GetParticipatingParamList(candrip_type type, std::string *aP
       params.Add("FOREST_COVERAGE", CLASS_LANDUSE);
       break;
     default:
-      ExitGracefully("CmvCanopyDrip::GetParticipatingParamList: undefined canopy drip algorithm", EXIT_BAD_INPUT);
+      ExitGracefully("CmvCanopyDrip::GetParticipatingParamList: undefined canopy drip algorithm",
+                     EXIT_BAD_INPUT);
       break;
   }
 }
@@ -59,11 +61,15 @@ void CmvCanopyDrip::Initialize() {
   _hasTrunk = pModel->StateVarExists(TRUNK);
 }
 
-void CmvCanopyDrip::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
-                                     const time_struct &, double *rates) const {
-  if (pHRU->GetType() != HRU_STANDARD) { return; }
+void CmvCanopyDrip::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU,
+                                     const optStruct &Options, const time_struct &, double *rates) const {
+  if (pHRU->GetType() != HRU_STANDARD) {
+    return;
+  }
   const double Fc = pHRU->GetSurfaceProps()->FOREST_COVERAGE;
-  if (Fc == 0.0) { return; }
+  if (Fc == 0.0) {
+    return;
+  }
   const double tstep = Options.timestep;
   const double S = state_vars[iFrom[0]];
   const double excess = std::max((S - Fc * pHRU->GetVegVarProps()->canopy_capacity) / tstep, 0.0);  // mm/d
@@ -76,12 +82,15 @@ void CmvCanopyDrip::GetRatesOfChange(const double *state_vars, const CHydroUnit 
     case CANDRIP_SLOWDRAIN:
       rates[0] = excess + std::min(pHRU->GetVegetationProps()->DRIP_PROPORTION * S / Fc, (S / Fc) / tstep);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
-void CmvCanopyDrip::ApplyConstraints(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
-                                     const time_struct &, double *rates) const {
-  if (pHRU->GetType() != HRU_STANDARD) { return; }
+void CmvCanopyDrip::ApplyConstraints(const double *state_vars, const CHydroUnit *pHRU,
+                                     const optStruct &Options, const time_struct &, double *rates) const {
+  if (pHRU->GetType() != HRU_STANDARD) {
+    return;
+  }
   rates[0] = std::min(rates[0], state_vars[iFrom[0]] / Options.timestep);
 }

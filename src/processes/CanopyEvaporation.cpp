@@ -5,9 +5,9 @@
 #include "foundation/ErrorExit.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/ProcessLists.h"
 #include "properties/LandUseClass.h"
 #include "properties/VegetationClass.h"
-#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -23,7 +23,9 @@ const KeywordTable<canevap_type> CmvCanopyEvap::Keywords{kCanopyEvapKeywords};
 
 double RutterCanopyEvaporation(double S, double cap, double Fc, double PET, double trunk_share) {
   const double full = cap * Fc;  // mm over the HRU
-  if (full == 0.0) { return 0.0; }
+  if (full == 0.0) {
+    return 0.0;
+  }
   const double held = std::min(std::max(S, 0.0), full);
   return (1.0 - trunk_share) * Fc * std::max(PET, 0.0) * held / full;
 }
@@ -47,8 +49,11 @@ void CmvCanopyEvap::GetParticipatingParamList(canevap_type type, std::string *aP
       params.Add("FOREST_COVERAGE", CLASS_LANDUSE);
       params.Add({"MAX_CAPACITY", "TRUNK_FRACTION"}, CLASS_VEGETATION);
       break;
-    case CANEVP_MAXIMUM: params.Add("FOREST_COVERAGE", CLASS_LANDUSE); break;
-    case CANEVP_ALL: break;
+    case CANEVP_MAXIMUM:
+      params.Add("FOREST_COVERAGE", CLASS_LANDUSE);
+      break;
+    case CANEVP_ALL:
+      break;
     default:
       ExitGracefully("CmvCanopyEvap::GetParticipatingParamList: undefined canopy evaporation algorithm",
                      EXIT_BAD_INPUT);
@@ -68,11 +73,15 @@ void CmvCanopyEvap::Initialize() {
   _hasTrunk = pModel->StateVarExists(TRUNK);
 }
 
-void CmvCanopyEvap::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
-                                     const time_struct &, double *rates) const {
-  if (pHRU->GetType() != HRU_STANDARD) { return; }
+void CmvCanopyEvap::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU,
+                                     const optStruct &Options, const time_struct &, double *rates) const {
+  if (pHRU->GetType() != HRU_STANDARD) {
+    return;
+  }
   const double Fc = pHRU->GetSurfaceProps()->FOREST_COVERAGE;
-  if (Fc == 0.0) { return; }
+  if (Fc == 0.0) {
+    return;
+  }
   const double S = state_vars[iFrom[0]];
   const double PET = pHRU->GetForcingFunctions()->PET;
   switch (_type) {
@@ -81,15 +90,22 @@ void CmvCanopyEvap::GetRatesOfChange(const double *state_vars, const CHydroUnit 
       rates[0] = RutterCanopyEvaporation(S, pHRU->GetVegVarProps()->canopy_capacity, Fc, PET, t);
       break;
     }
-    case CANEVP_MAXIMUM: rates[0] = Fc * std::max(PET, 0.0); break;
-    case CANEVP_ALL: rates[0] = S / Options.timestep; break;
-    default: break;
+    case CANEVP_MAXIMUM:
+      rates[0] = Fc * std::max(PET, 0.0);
+      break;
+    case CANEVP_ALL:
+      rates[0] = S / Options.timestep;
+      break;
+    default:
+      break;
   }
 }
 
-void CmvCanopyEvap::ApplyConstraints(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
-                                     const time_struct &, double *rates) const {
-  if (pHRU->GetType() != HRU_STANDARD) { return; }
+void CmvCanopyEvap::ApplyConstraints(const double *state_vars, const CHydroUnit *pHRU,
+                                     const optStruct &Options, const time_struct &, double *rates) const {
+  if (pHRU->GetType() != HRU_STANDARD) {
+    return;
+  }
   rates[0] = std::max(rates[0], 0.0);
   rates[0] = std::min(rates[0], state_vars[iFrom[0]] / Options.timestep);
 }

@@ -7,10 +7,10 @@
 #include "model/ModelABC.h"
 #include "processes/Infiltration.h"
 #include "processes/ParameterChecks.h"
+#include "processes/ProcessLists.h"
 #include "properties/GlobalParams.h"
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
-#include "processes/ProcessLists.h"
 
 namespace {
 
@@ -26,7 +26,9 @@ constexpr int UBC_LAYERS = 4;
 const KeywordTable<glacial_infil_type> CmvGlacierInfil::Keywords{kGlacierInfilKeywords};
 
 CmvGlacierInfil::CmvGlacierInfil(glacial_infil_type type) : CHydroProcessABC(GLACIER_INFIL), _type(type) {
-  if (type != GINFIL_UBCWM) { return; }
+  if (type != GINFIL_UBCWM) {
+    return;
+  }
   const int iPonded = pModel->GetStateVarIndex(PONDED_WATER);
   DynamicSpecifyConnections(3);
   iFrom[TO_GLACIER] = iFrom[TO_SOIL2] = iFrom[TO_SOIL3] = iPonded;
@@ -64,20 +66,25 @@ void CmvGlacierInfil::GetParticipatingParamList(std::string *aP, class_type *aPC
 }
 
 void CmvGlacierInfil::Initialize() {
-  if (_type != GINFIL_UBCWM) { return; }
-  ExitGracefullyIf(pModel->GetNumSoilLayers() < UBC_LAYERS,
-                   "GINFIL_UBCWM glacier infiltration algorithm requires at least 4 soil layers to operate. Please "
-                   "use a different :SoilModel or replace this glacier infiltration algorithm.",
-                   EXIT_BAD_INPUT);
+  if (_type != GINFIL_UBCWM) {
+    return;
+  }
+  ExitGracefullyIf(
+      pModel->GetNumSoilLayers() < UBC_LAYERS,
+      "GINFIL_UBCWM glacier infiltration algorithm requires at least 4 soil layers to operate. Please "
+      "use a different :SoilModel or replace this glacier infiltration algorithm.",
+      EXIT_BAD_INPUT);
   _iTopSoil = pModel->GetStateVarIndex(SOIL, 0);
   CheckSoilParameter("CmvGlacierInfil::Initialize", "UBC_INFIL_SOIL_DEF", 0.0);
 }
 
-void CmvGlacierInfil::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
-                                       const time_struct &, double *rates) const {
-  if (pHRU->GetType() != HRU_GLACIER || nConnections == 0) { return; }
+void CmvGlacierInfil::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU,
+                                       const optStruct &Options, const time_struct &, double *rates) const {
+  if (pHRU->GetType() != HRU_GLACIER || nConnections == 0) {
+    return;
+  }
   const global_struct *G = CGlobalParams::GetParams();
-  const double P = std::max(state_vars[iFrom[TO_GLACIER]], 0.0) / Options.timestep;  // mm/d
+  const double P = std::max(state_vars[iFrom[TO_GLACIER]], 0.0) / Options.timestep;        // mm/d
   const double deficit = std::max(0.0, pHRU->GetSoilCapacity(0) - state_vars[_iTopSoil]);  // mm
   const double E = UBCEffectiveImpermeableFraction(*pHRU, deficit, P);
   const double c = std::min(pHRU->GetSoilProps(1)->MAX_PERC_RATE, P) * (1.0 - E);  // mm/d
@@ -86,9 +93,11 @@ void CmvGlacierInfil::GetRatesOfChange(const double *state_vars, const CHydroUni
   rates[TO_SOIL3] = c * G->UBC_GW_SPLIT;
 }
 
-void CmvGlacierInfil::ApplyConstraints(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
-                                       const time_struct &, double *rates) const {
-  if (pHRU->GetType() != HRU_GLACIER || nConnections == 0) { return; }
+void CmvGlacierInfil::ApplyConstraints(const double *state_vars, const CHydroUnit *pHRU,
+                                       const optStruct &Options, const time_struct &, double *rates) const {
+  if (pHRU->GetType() != HRU_GLACIER || nConnections == 0) {
+    return;
+  }
   rates[TO_GLACIER] = std::max(rates[TO_GLACIER], 0.0);
   rates[TO_GLACIER] = std::min(rates[TO_GLACIER], state_vars[iFrom[TO_GLACIER]] / Options.timestep);
 }

@@ -25,7 +25,8 @@ struct surface_struct;
 
 // The rate (mm/d) before constraints of storage S (mm) under snow of water
 // equivalent snow (mm, liquid included).
-double GlacierReleaseRate(glacial_release_type type, const surface_struct &LU, double S, double snow, double tstep);
+double GlacierReleaseRate(glacial_release_type type, const surface_struct &LU, double S, double snow,
+                          double tstep);
 
 class CmvGlacierRelease : public CHydroProcessABC {
  public:

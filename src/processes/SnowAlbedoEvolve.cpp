@@ -8,12 +8,13 @@
 #include "foundation/TextConversions.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
-#include "properties/GlobalParams.h"
 #include "processes/ProcessLists.h"
+#include "properties/GlobalParams.h"
 
 namespace {
 
-constexpr KeywordRow<snowalb_type> kSnowAlbedoKeywords[] = {{"SNOALB_UBCWM", SNOALB_UBCWM}, {"UBC", SNOALB_UBCWM}};
+constexpr KeywordRow<snowalb_type> kSnowAlbedoKeywords[] = {{"SNOALB_UBCWM", SNOALB_UBCWM},
+                                                            {"UBC", SNOALB_UBCWM}};
 
 }  // namespace
 
@@ -21,7 +22,9 @@ const KeywordTable<snowalb_type> CmvSnowAlbedoEvolve::Keywords{kSnowAlbedoKeywor
 
 double UBCSnowAlbedo(double albedo, double swe, double cum_melt, double snowfall, double tstep,
                      const global_struct &G) {
-  if (swe <= REAL_SMALL && snowfall <= REAL_SMALL) { return albedo; }
+  if (swe <= REAL_SMALL && snowfall <= REAL_SMALL) {
+    return albedo;
+  }
   double a = std::min(albedo, G.UBC_MAX_SNOW_ALBEDO);
   if (a > G.UBC_ALBASE) {
     // The recession is per day; the running model's step sets the power.
@@ -30,7 +33,9 @@ double UBCSnowAlbedo(double albedo, double swe, double cum_melt, double snowfall
     a = G.UBC_ALBASE * std::exp(-cum_melt / G.UBC_MAX_CUM_MELT);
   }
   a = std::max(a, G.UBC_MIN_SNOW_ALBEDO);
-  if (snowfall > 0.0) { a += std::min(snowfall * tstep / G.UBC_ALBSNW, 1.0) * (G.UBC_MAX_SNOW_ALBEDO - a); }
+  if (snowfall > 0.0) {
+    a += std::min(snowfall * tstep / G.UBC_ALBSNW, 1.0) * (G.UBC_MAX_SNOW_ALBEDO - a);
+  }
   return a;
 }
 
@@ -55,7 +60,8 @@ void CmvSnowAlbedoEvolve::GetParticipatingStateVarList(snowalb_type type, sv_typ
   }
 }
 
-void CmvSnowAlbedoEvolve::GetParticipatingParamList(snowalb_type type, std::string *aP, class_type *aPC, int &nP) {
+void CmvSnowAlbedoEvolve::GetParticipatingParamList(snowalb_type type, std::string *aP, class_type *aPC,
+                                                    int &nP) {
   ParamListWriter params(aP, aPC, nP);
   if (type != SNOALB_UBCWM) {
     ExitGracefully("CmvSnowAlbedoEvolve::GetParticipatingParamList: undefined snow albedo algorithm",
@@ -74,15 +80,18 @@ void CmvSnowAlbedoEvolve::GetParticipatingParamList(std::string *aP, class_type 
 void CmvSnowAlbedoEvolve::Initialize() {
   // An old pack at the season's start (no melt yet) would give 0/0.
   const double cum_scale = CGlobalParams::GetParams()->UBC_MAX_CUM_MELT;
-  ExitGracefullyIf(!(cum_scale > 0.0),
-                   "CmvSnowAlbedoEvolve::Initialize: UBC_MAX_CUM_MELT is " + to_string(cum_scale) +
-                       "; it must be above 0",
-                   EXIT_BAD_INPUT);
+  ExitGracefullyIf(
+      !(cum_scale > 0.0),
+      "CmvSnowAlbedoEvolve::Initialize: UBC_MAX_CUM_MELT is " + to_string(cum_scale) + "; it must be above 0",
+      EXIT_BAD_INPUT);
 }
 
 void CmvSnowAlbedoEvolve::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU,
-                                           const optStruct &Options, const time_struct &, double *rates) const {
-  if (pHRU->IsLake() || _type != SNOALB_UBCWM) { return; }
+                                           const optStruct &Options, const time_struct &,
+                                           double *rates) const {
+  if (pHRU->IsLake() || _type != SNOALB_UBCWM) {
+    return;
+  }
   const force_struct *F = pHRU->GetForcingFunctions();
   const double albedo = state_vars[iFrom[0]];
   const double a = UBCSnowAlbedo(albedo, state_vars[_iSnow], state_vars[_iCumMelt], F->precip * F->snow_frac,
@@ -91,8 +100,11 @@ void CmvSnowAlbedoEvolve::GetRatesOfChange(const double *state_vars, const CHydr
 }
 
 void CmvSnowAlbedoEvolve::ApplyConstraints(const double *state_vars, const CHydroUnit *pHRU,
-                                           const optStruct &Options, const time_struct &, double *rates) const {
-  if (pHRU->IsLake()) { return; }
+                                           const optStruct &Options, const time_struct &,
+                                           double *rates) const {
+  if (pHRU->IsLake()) {
+    return;
+  }
   const double albedo = state_vars[iFrom[0]];
   rates[0] = std::min(rates[0], (1.0 - albedo) / Options.timestep);
   rates[0] = std::max(rates[0], -albedo / Options.timestep);

@@ -13,31 +13,34 @@
 #include "foundation/TextConversions.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/ProcessLists.h"
 #include "processes/SnowParameters.h"
 #include "properties/GlobalParams.h"
 #include "properties/LandUseClass.h"
-#include "processes/ProcessLists.h"
 
 namespace {
 
 constexpr KeywordRow<snowbal_type> kSnowBalanceKeywords[] = {
-    {"SNOBAL_SIMPLE_MELT", SNOBAL_SIMPLE_MELT}, {"SNOBAL_COLD_CONTENT", SNOBAL_COLD_CONTENT},
-    {"SNOBAL_UBCWM", SNOBAL_UBCWM},             {"UBC", SNOBAL_UBCWM},
-    {"SNOBAL_CEMA_NIEGE", SNOBAL_CEMA_NIEGE},   {"SNOBAL_TWO_LAYER", SNOBAL_TWO_LAYER},
+    {"SNOBAL_SIMPLE_MELT", SNOBAL_SIMPLE_MELT},
+    {"SNOBAL_COLD_CONTENT", SNOBAL_COLD_CONTENT},
+    {"SNOBAL_UBCWM", SNOBAL_UBCWM},
+    {"UBC", SNOBAL_UBCWM},
+    {"SNOBAL_CEMA_NIEGE", SNOBAL_CEMA_NIEGE},
+    {"SNOBAL_TWO_LAYER", SNOBAL_TWO_LAYER},
 };
 
-constexpr double LH_FUSION = 0.334;        // MJ/m2 per mm of melt
-constexpr double PACK_HEAT_CAPACITY = 0.0021;  // MJ/m2/K per mm SWE, cold-content balance
+constexpr double LH_FUSION = 0.334;               // MJ/m2 per mm of melt
+constexpr double PACK_HEAT_CAPACITY = 0.0021;     // MJ/m2/K per mm SWE, cold-content balance
 constexpr double LAYER_HEAT_CAPACITY = 0.001938;  // MJ/m2/K per mm SWE, two-layer balance
-constexpr double COLD_RADIATIVE_COEFF = 0.6;   // MJ/m2/d/K of day length, air below freezing
-constexpr double WARM_TRANSFER_COEFF = 3.0;    // MJ/m2/d/K of day length, air above freezing
+constexpr double COLD_RADIATIVE_COEFF = 0.6;      // MJ/m2/d/K of day length, air below freezing
+constexpr double WARM_TRANSFER_COEFF = 3.0;       // MJ/m2/d/K of day length, air above freezing
 constexpr double SAI_EXTINCTION = 0.5;
 constexpr double LAI_EXTINCTION = 0.2;
-constexpr double RUNOFF_LIQUID_DRAIN = 0.05;   // liquid drained per mm of melt run off
-constexpr double FREEZING_TEMP = 0.0;          // C
-constexpr double CEMA_MIN_MELT_SHARE = 0.1;    // share of the potential melt at no cover
-constexpr double THIN_SURFACE_LAYER = 10.0;    // mm SWE
-constexpr double SNOW_TEMP_AT_MELT = 1e-12;    // C, within this of 0 the pack melts
+constexpr double RUNOFF_LIQUID_DRAIN = 0.05;  // liquid drained per mm of melt run off
+constexpr double FREEZING_TEMP = 0.0;         // C
+constexpr double CEMA_MIN_MELT_SHARE = 0.1;   // share of the potential melt at no cover
+constexpr double THIN_SURFACE_LAYER = 10.0;   // mm SWE
+constexpr double SNOW_TEMP_AT_MELT = 1e-12;   // C, within this of 0 the pack melts
 
 // Connections of the table-driven variants: from, to, layer (layer of both).
 struct Connection {
@@ -45,12 +48,17 @@ struct Connection {
   sv_type to;
   int layer;
 };
-constexpr Connection kColdContent[] = {{COLD_CONTENT, ENERGY_LOSSES, 0}, {SNOW_LIQ, SNOW, 0},
-                                       {ENERGY_LOSSES, COLD_CONTENT, 0}, {SNOW, SURFACE_WATER, 0},
+constexpr Connection kColdContent[] = {{COLD_CONTENT, ENERGY_LOSSES, 0},
+                                       {SNOW_LIQ, SNOW, 0},
+                                       {ENERGY_LOSSES, COLD_CONTENT, 0},
+                                       {SNOW, SURFACE_WATER, 0},
                                        {SNOW_LIQ, SURFACE_WATER, 0}};
-constexpr Connection kUBCWM[] = {{SNOW, SNOW_LIQ, 0},         {SNOW_LIQ, PONDED_WATER, 0},
-                                 {SNOW, PONDED_WATER, 0},     {COLD_CONTENT, COLD_CONTENT, 0},
-                                 {SNOW_COVER, SNOW_COVER, 0}, {CUM_SNOWMELT, CUM_SNOWMELT, 0},
+constexpr Connection kUBCWM[] = {{SNOW, SNOW_LIQ, 0},
+                                 {SNOW_LIQ, PONDED_WATER, 0},
+                                 {SNOW, PONDED_WATER, 0},
+                                 {COLD_CONTENT, COLD_CONTENT, 0},
+                                 {SNOW_COVER, SNOW_COVER, 0},
+                                 {CUM_SNOWMELT, CUM_SNOWMELT, 0},
                                  {SNOW_DEFICIT, SNOW_DEFICIT, 0}};
 constexpr Connection kCemaNeige[] = {{SNOW, PONDED_WATER, 0}, {SNOW_COVER, SNOW_COVER, 0}};
 constexpr Connection kTwoLayer[] = {{NEW_SNOW, NEW_SNOW, 0},         {SNOW, SNOW, 0},
@@ -159,7 +167,9 @@ double ColdContentEnergy(const ColdContentInputs &in) {
 
 void ColdContentRates(const ColdContentInputs &in, double tstep, double *rates) {
   const double W = in.swe;
-  if (W == 0.0) { return; }
+  if (W == 0.0) {
+    return;
+  }
   double CC = in.cold_content;
   double L = in.liquid;
 
@@ -172,8 +182,9 @@ void ColdContentRates(const ColdContentInputs &in, double tstep, double *rates) 
     CC -= LH_FUSION * f * tstep;
   }
 
-  double M = ColdContentEnergy(in) / LH_FUSION;                          // mm/d
-  const double CCa = (FREEZING_TEMP - in.temp) * PACK_HEAT_CAPACITY * W;  // MJ/m2, the pack at air temperature
+  double M = ColdContentEnergy(in) / LH_FUSION;  // mm/d
+  const double CCa =
+      (FREEZING_TEMP - in.temp) * PACK_HEAT_CAPACITY * W;  // MJ/m2, the pack at air temperature
   const double Lc = in.liquid_capacity;
 
   if (M <= 0.0) {
@@ -214,7 +225,9 @@ double UBCPatchyMelt(double &swe, double P, double patch_limit) {
       P = std::min(P, D);
       m = D * (D / (2.0 * SPL)) / 2.0 - (D - P) / 2.0 * ((D - P) / (2.0 * SPL)) + e;
       const double Dr = std::max(D - P, 0.0);
-      if (Dr < 2.0 * SPL) { W = Dr * Dr * 0.5 / (2.0 * SPL); }
+      if (Dr < 2.0 * SPL) {
+        W = Dr * Dr * 0.5 / (2.0 * SPL);
+      }
     }
   } else {
     m = std::max(std::min(P, W), 0.0);
@@ -334,7 +347,9 @@ void TwoLayerStep(TwoLayerPack &p, double E, double Ta, double swi, double max_s
       } else {
         U0 += LH_FUSION * (-E - Lq0);
         Lq0 = 0.0;
-        if (G < THIN_SURFACE_LAYER) { U0 = std::max(std::min(U0, LAYER_HEAT_CAPACITY * G * (-Ta)), 0.0); }
+        if (G < THIN_SURFACE_LAYER) {
+          U0 = std::max(std::min(U0, LAYER_HEAT_CAPACITY * G * (-Ta)), 0.0);
+        }
       }
     } else if (U0 > LH_FUSION * E) {
       U0 -= LH_FUSION * E;
@@ -380,12 +395,13 @@ void TwoLayerStep(TwoLayerPack &p, double E, double Ta, double swi, double max_s
 
 CmvSnowBalance::CmvSnowBalance(snowbal_type type, int to_index)
     : CHydroProcessABC(SNOW_BALANCE, pModel->GetStateVarIndex(SNOW), to_index), _type(type) {
-  ExitGracefullyIf(type != SNOBAL_SIMPLE_MELT, "CmvSnowBalance::Constructor: incorrect constructor for this type.",
-                   EXIT_RUNTIME_FAULT);
+  ExitGracefullyIf(type != SNOBAL_SIMPLE_MELT,
+                   "CmvSnowBalance::Constructor: incorrect constructor for this type.", EXIT_RUNTIME_FAULT);
   const sv_type to = pModel->GetStateVarType(to_index);
-  ExitGracefullyIf(to != PONDED_WATER && to != SNOW_LIQ,
-                   "CmvSnowBalance Constructor: SNOBAL_SIMPLE_MELT target should be either PONDED_WATER or SNOW_LIQ",
-                   EXIT_BAD_INPUT_NOTED);
+  ExitGracefullyIf(
+      to != PONDED_WATER && to != SNOW_LIQ,
+      "CmvSnowBalance Constructor: SNOBAL_SIMPLE_MELT target should be either PONDED_WATER or SNOW_LIQ",
+      EXIT_BAD_INPUT_NOTED);
 }
 
 CmvSnowBalance::CmvSnowBalance(snowbal_type type) : CHydroProcessABC(SNOW_BALANCE), _type(type) {
@@ -394,30 +410,48 @@ CmvSnowBalance::CmvSnowBalance(snowbal_type type) : CHydroProcessABC(SNOW_BALANC
     Connect(table, iFrom, iTo);
   };
   switch (type) {
-    case SNOBAL_COLD_CONTENT: connect(kColdContent); break;
-    case SNOBAL_UBCWM: connect(kUBCWM); break;
-    case SNOBAL_CEMA_NIEGE: connect(kCemaNeige); break;
-    case SNOBAL_TWO_LAYER: connect(kTwoLayer); break;
+    case SNOBAL_COLD_CONTENT:
+      connect(kColdContent);
+      break;
+    case SNOBAL_UBCWM:
+      connect(kUBCWM);
+      break;
+    case SNOBAL_CEMA_NIEGE:
+      connect(kCemaNeige);
+      break;
+    case SNOBAL_TWO_LAYER:
+      connect(kTwoLayer);
+      break;
     case SNOBAL_SIMPLE_MELT:
       // Its melt goes to the store the command names, which only the other constructor receives.
       ExitGracefully("CmvSnowBalance::Constructor: incorrect constructor for this type.", EXIT_RUNTIME_FAULT);
       break;
-    default: ExitGracefully("CmvSnowBalance::Constructor: undefined snow balance type", EXIT_BAD_INPUT); break;
+    default:
+      ExitGracefully("CmvSnowBalance::Constructor: undefined snow balance type", EXIT_BAD_INPUT);
+      break;
   }
 }
 
 void CmvSnowBalance::GetParticipatingStateVarList(snowbal_type type, sv_type *aSV, int *aLev, int &nSV) {
   StoreListWriter stores(aSV, aLev, nSV);
   auto add = [&stores](std::initializer_list<sv_type> types) {
-    for (sv_type sv : types) { stores.Add(sv); }
+    for (sv_type sv : types) {
+      stores.Add(sv);
+    }
   };
   switch (type) {
-    case SNOBAL_SIMPLE_MELT: stores.Add(SNOW); break;
-    case SNOBAL_COLD_CONTENT: add({SNOW_LIQ, COLD_CONTENT, ENERGY_LOSSES, SURFACE_WATER, SNOW}); break;
+    case SNOBAL_SIMPLE_MELT:
+      stores.Add(SNOW);
+      break;
+    case SNOBAL_COLD_CONTENT:
+      add({SNOW_LIQ, COLD_CONTENT, ENERGY_LOSSES, SURFACE_WATER, SNOW});
+      break;
     case SNOBAL_UBCWM:
       add({SNOW, SNOW_LIQ, PONDED_WATER, COLD_CONTENT, SNOW_COVER, CUM_SNOWMELT, SNOW_ALBEDO, SNOW_DEFICIT});
       break;
-    case SNOBAL_CEMA_NIEGE: add({SNOW, PONDED_WATER, SNOW_COVER}); break;
+    case SNOBAL_CEMA_NIEGE:
+      add({SNOW, PONDED_WATER, SNOW_COVER});
+      break;
     case SNOBAL_TWO_LAYER:
       add({NEW_SNOW, SNOW});
       stores.Add(SNOW_LIQ, 0);
@@ -426,24 +460,33 @@ void CmvSnowBalance::GetParticipatingStateVarList(snowbal_type type, sv_type *aS
       stores.Add(COLD_CONTENT, 1);
       add({PONDED_WATER, SNOW_TEMP});
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void CmvSnowBalance::GetParticipatingParamList(snowbal_type type, std::string *aP, class_type *aPC, int &nP) {
   ParamListWriter params(aP, aPC, nP);
   switch (type) {
-    case SNOBAL_SIMPLE_MELT: break;
-    case SNOBAL_COLD_CONTENT: params.Add("SNOW_SWI", CLASS_GLOBAL); break;
+    case SNOBAL_SIMPLE_MELT:
+      break;
+    case SNOBAL_COLD_CONTENT:
+      params.Add("SNOW_SWI", CLASS_GLOBAL);
+      break;
     case SNOBAL_UBCWM:
       params.Add("CC_DECAY_COEFF", CLASS_LANDUSE);
       params.Add("SNOW_SWI", CLASS_GLOBAL);
       params.Add("SNOW_PATCH_LIMIT", CLASS_LANDUSE);
       break;
-    case SNOBAL_CEMA_NIEGE: params.Add("AVG_ANNUAL_SNOW", CLASS_GLOBAL); break;
-    case SNOBAL_TWO_LAYER: params.Add({"MAX_SWE_SURFACE", "SNOW_SWI"}, CLASS_GLOBAL); break;
+    case SNOBAL_CEMA_NIEGE:
+      params.Add("AVG_ANNUAL_SNOW", CLASS_GLOBAL);
+      break;
+    case SNOBAL_TWO_LAYER:
+      params.Add({"MAX_SWE_SURFACE", "SNOW_SWI"}, CLASS_GLOBAL);
+      break;
     default:
-      ExitGracefully("CmvSnowBalance::GetParticipatingParamList: undefined snow balance algorithm", EXIT_BAD_INPUT);
+      ExitGracefully("CmvSnowBalance::GetParticipatingParamList: undefined snow balance algorithm",
+                     EXIT_BAD_INPUT);
       break;
   }
 }
@@ -463,21 +506,34 @@ void CmvSnowBalance::Initialize() {
   }
 }
 
-void CmvSnowBalance::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
-                                      const time_struct &tt, double *rates) const {
-  if (pHRU->IsLake()) { return; }
+void CmvSnowBalance::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU,
+                                      const optStruct &Options, const time_struct &tt, double *rates) const {
+  if (pHRU->IsLake()) {
+    return;
+  }
   switch (_type) {
-    case SNOBAL_SIMPLE_MELT: rates[0] = std::max(pHRU->GetForcingFunctions()->potential_melt, 0.0); break;
-    case SNOBAL_COLD_CONTENT: ColdContentBalance(state_vars, pHRU, Options, tt, rates); break;
-    case SNOBAL_UBCWM: UBCWMBalance(state_vars, pHRU, Options, tt, rates); break;
-    case SNOBAL_CEMA_NIEGE: CemaNeigeBalance(state_vars, pHRU, Options, rates); break;
-    case SNOBAL_TWO_LAYER: TwoLayerBalance(state_vars, pHRU, Options, tt, rates); break;
-    default: break;
+    case SNOBAL_SIMPLE_MELT:
+      rates[0] = std::max(pHRU->GetForcingFunctions()->potential_melt, 0.0);
+      break;
+    case SNOBAL_COLD_CONTENT:
+      ColdContentBalance(state_vars, pHRU, Options, tt, rates);
+      break;
+    case SNOBAL_UBCWM:
+      UBCWMBalance(state_vars, pHRU, Options, tt, rates);
+      break;
+    case SNOBAL_CEMA_NIEGE:
+      CemaNeigeBalance(state_vars, pHRU, Options, rates);
+      break;
+    case SNOBAL_TWO_LAYER:
+      TwoLayerBalance(state_vars, pHRU, Options, tt, rates);
+      break;
+    default:
+      break;
   }
 }
 
-void CmvSnowBalance::CemaNeigeBalance(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
-                                      double *rates) const {
+void CmvSnowBalance::CemaNeigeBalance(const double *state_vars, const CHydroUnit *pHRU,
+                                      const optStruct &Options, double *rates) const {
   const double tstep = Options.timestep;
   const double S_snow = state_vars[iFrom[0]];
   const double G_th = CGlobalParams::GetParams()->AVG_ANNUAL_SNOW;
@@ -486,13 +542,19 @@ void CmvSnowBalance::CemaNeigeBalance(const double *state_vars, const CHydroUnit
   rates[1] = (std::min(S_snow / G_th, 1.0) - state_vars[iFrom[1]]) / tstep;
 }
 
-void CmvSnowBalance::ColdContentBalance(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
-                                        const time_struct &, double *rates) const {
+void CmvSnowBalance::ColdContentBalance(const double *state_vars, const CHydroUnit *pHRU,
+                                        const optStruct &Options, const time_struct &, double *rates) const {
   const force_struct *F = pHRU->GetForcingFunctions();
   const veg_var_struct *V = pHRU->GetVegVarProps();
   const double W = state_vars[iFrom[3]];
-  const ColdContentInputs in{state_vars[iFrom[0]], state_vars[iFrom[1]], W, F->temp_daily_ave, F->day_length,
-                             V->lai, V->sai, CalculateSnowLiquidCapacity(W, 0.0, Options)};
+  const ColdContentInputs in{state_vars[iFrom[0]],
+                             state_vars[iFrom[1]],
+                             W,
+                             F->temp_daily_ave,
+                             F->day_length,
+                             V->lai,
+                             V->sai,
+                             CalculateSnowLiquidCapacity(W, 0.0, Options)};
   ColdContentRates(in, Options.timestep, rates);
 }
 
@@ -505,8 +567,11 @@ void CmvSnowBalance::UBCWMBalance(const double *state_vars, const CHydroUnit *pH
   UBCSnowpack p{S_snow, state_vars[iFrom[UBC_CC]], state_vars[iFrom[UBC_COVER]], state_vars[iFrom[UBC_CUM]],
                 state_vars[iFrom[UBC_DEFICIT]]};
   const bool southern = pHRU->GetCentroid().latitude < 0.0;
-  if (tt.day_of_month == 1 && (tt.month == 10 || (southern && tt.month == 4))) { p.cum_melt = 0.0; }
-  const double m = UBCSnowpackStep(p, F->potential_melt * tstep, LU->SNOW_PATCH_LIMIT, LU->CC_DECAY_COEFF, tstep);
+  if (tt.day_of_month == 1 && (tt.month == 10 || (southern && tt.month == 4))) {
+    p.cum_melt = 0.0;
+  }
+  const double m =
+      UBCSnowpackStep(p, F->potential_melt * tstep, LU->SNOW_PATCH_LIMIT, LU->CC_DECAY_COEFF, tstep);
 
   // A sub-daily correction above 1 may not melt more than the pack holds.
   const double corr = F->subdaily_corr;
@@ -519,26 +584,39 @@ void CmvSnowBalance::UBCWMBalance(const double *state_vars, const CHydroUnit *pH
   rates[UBC_DEFICIT] = (p.deficit - state_vars[iFrom[UBC_DEFICIT]]) / tstep * corr;
 }
 
-void CmvSnowBalance::TwoLayerBalance(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
-                                     const time_struct &, double *rates) const {
+void CmvSnowBalance::TwoLayerBalance(const double *state_vars, const CHydroUnit *pHRU,
+                                     const optStruct &Options, const time_struct &, double *rates) const {
   const double tstep = Options.timestep;
   const global_struct *G = CGlobalParams::GetParams();
   const force_struct *F = pHRU->GetForcingFunctions();
   double S[8];
-  for (int q = 0; q < 8; q++) { S[q] = state_vars[iFrom[q]]; }
-  TwoLayerPack p{S[TL_NEW], S[TL_SNOW] + S[TL_LIQ0] + S[TL_LIQ1], {S[TL_LIQ0], S[TL_LIQ1]},
-                 {S[TL_CC0], S[TL_CC1]}, S[TL_PONDED], S[TL_TEMP]};
-  if (p.swe <= 0.0 && p.new_snow <= 0.0) { return; }
+  for (int q = 0; q < 8; q++) {
+    S[q] = state_vars[iFrom[q]];
+  }
+  TwoLayerPack p{S[TL_NEW],
+                 S[TL_SNOW] + S[TL_LIQ0] + S[TL_LIQ1],
+                 {S[TL_LIQ0], S[TL_LIQ1]},
+                 {S[TL_CC0], S[TL_CC1]},
+                 S[TL_PONDED],
+                 S[TL_TEMP]};
+  if (p.swe <= 0.0 && p.new_snow <= 0.0) {
+    return;
+  }
   TwoLayerStep(p, F->potential_melt * tstep, F->temp_ave, G->SNOW_SWI, G->MAX_SWE_SURFACE);
   // SNOW keeps the frozen part; the layers' liquid is in SNOW_LIQ.
-  const double after[8] = {p.new_snow, p.swe - p.liq[0] - p.liq[1], p.liq[0], p.liq[1],
-                           p.cold[0],  p.cold[1],                  p.ponded, p.snow_temp};
-  for (int q = 0; q < 8; q++) { rates[q] = (after[q] - S[q]) / tstep; }
+  const double after[8] = {
+      p.new_snow, p.swe - p.liq[0] - p.liq[1], p.liq[0], p.liq[1], p.cold[0], p.cold[1], p.ponded,
+      p.snow_temp};
+  for (int q = 0; q < 8; q++) {
+    rates[q] = (after[q] - S[q]) / tstep;
+  }
 }
 
-void CmvSnowBalance::ApplyConstraints(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
-                                      const time_struct &, double *rates) const {
-  if (_type != SNOBAL_SIMPLE_MELT || pHRU->IsLake()) { return; }
+void CmvSnowBalance::ApplyConstraints(const double *state_vars, const CHydroUnit *pHRU,
+                                      const optStruct &Options, const time_struct &, double *rates) const {
+  if (_type != SNOBAL_SIMPLE_MELT || pHRU->IsLake()) {
+    return;
+  }
   rates[0] = std::max(rates[0], 0.0);
   rates[0] = std::min(rates[0], std::max(state_vars[iFrom[0]] / Options.timestep, 0.0));
 }

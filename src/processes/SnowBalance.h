@@ -72,13 +72,13 @@ double CemaNeigeMeltRate(double S_snow, double snow_temp, double pm, double G_th
 
 // Cold-content snowpack of one step.
 struct ColdContentInputs {
-  double cold_content;  // MJ/m2
-  double liquid;        // mm
-  double swe;           // mm, frozen
-  double temp;          // C, daily mean air temperature
-  double day_length;    // d
-  double LAI;           // m2/m2
-  double SAI;           // m2/m2
+  double cold_content;     // MJ/m2
+  double liquid;           // mm
+  double swe;              // mm, frozen
+  double temp;             // C, daily mean air temperature
+  double day_length;       // d
+  double LAI;              // m2/m2
+  double SAI;              // m2/m2
   double liquid_capacity;  // mm, what the pack's liquid may reach
 };
 // The five rates of SNOBAL_COLD_CONTENT, in connection order (added to rates).
@@ -105,12 +105,12 @@ double UBCSnowpackStep(UBCSnowpack &p, double P, double patch_limit, double cc_d
 
 // Two-layer snowpack.
 struct TwoLayerPack {
-  double new_snow;     // mm, NEW_SNOW
-  double swe;          // mm, whole pack, liquid included
-  double liq[2];       // mm, surface and bottom layer liquid
-  double cold[2];      // MJ/m2, surface and bottom layer cold content
-  double ponded;       // mm, water reaching the pack
-  double snow_temp;    // C
+  double new_snow;   // mm, NEW_SNOW
+  double swe;        // mm, whole pack, liquid included
+  double liq[2];     // mm, surface and bottom layer liquid
+  double cold[2];    // MJ/m2, surface and bottom layer cold content
+  double ponded;     // mm, water reaching the pack
+  double snow_temp;  // C
 };
 // Surface (at most max_surface) and bottom layers (mm) of a pack of swe mm.
 void SplitTwoLayerPack(double swe, double max_surface, double &surface, double &bottom);

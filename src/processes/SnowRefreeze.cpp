@@ -5,8 +5,8 @@
 #include "foundation/ErrorExit.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
-#include "properties/LandUseClass.h"
 #include "processes/ProcessLists.h"
+#include "properties/LandUseClass.h"
 
 namespace {
 
@@ -31,10 +31,12 @@ void CmvSnowRefreeze::GetParticipatingStateVarList(refreeze_type, sv_type *aSV, 
   stores.Add(SNOW);
 }
 
-void CmvSnowRefreeze::GetParticipatingParamList(refreeze_type type, std::string *aP, class_type *aPC, int &nP) {
+void CmvSnowRefreeze::GetParticipatingParamList(refreeze_type type, std::string *aP, class_type *aPC,
+                                                int &nP) {
   ParamListWriter params(aP, aPC, nP);
   if (type != FREEZE_DEGREE_DAY) {
-    ExitGracefully("CmvSnowRefreeze::GetParticipatingParamList: undefined refreeze algorithm", EXIT_BAD_INPUT);
+    ExitGracefully("CmvSnowRefreeze::GetParticipatingParamList: undefined refreeze algorithm",
+                   EXIT_BAD_INPUT);
     return;
   }
   params.Add("REFREEZE_FACTOR", CLASS_LANDUSE);
@@ -46,16 +48,22 @@ void CmvSnowRefreeze::GetParticipatingParamList(std::string *aP, class_type *aPC
 
 void CmvSnowRefreeze::GetRatesOfChange(const double *, const CHydroUnit *pHRU, const optStruct &,
                                        const time_struct &, double *rates) const {
-  if (pHRU->IsLake()) { return; }
+  if (pHRU->IsLake()) {
+    return;
+  }
   const double Ta = pHRU->GetForcingFunctions()->temp_daily_ave;
   rates[0] = std::max(pHRU->GetSurfaceProps()->REFREEZE_FACTOR * (FREEZING_TEMP - Ta), 0.0);
 }
 
-void CmvSnowRefreeze::ApplyConstraints(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
-                                       const time_struct &, double *rates) const {
-  if (pHRU->IsLake()) { return; }
+void CmvSnowRefreeze::ApplyConstraints(const double *state_vars, const CHydroUnit *pHRU,
+                                       const optStruct &Options, const time_struct &, double *rates) const {
+  if (pHRU->IsLake()) {
+    return;
+  }
   const double S_liq = state_vars[iFrom[0]];
-  if (S_liq <= 0.0) { rates[0] = 0.0; }
+  if (S_liq <= 0.0) {
+    rates[0] = 0.0;
+  }
   rates[0] = std::min(rates[0], S_liq / Options.timestep);
   rates[0] = std::max(rates[0], 0.0);
 }

@@ -5,8 +5,8 @@
 #include "foundation/ErrorExit.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
-#include "processes/SnowParameters.h"
 #include "processes/ProcessLists.h"
+#include "processes/SnowParameters.h"
 
 CmvSnowSqueeze::CmvSnowSqueeze(int to_index) : CHydroProcessABC(SNOWSQUEEZE), _iSnow(-1) {
   ExitGracefullyIf(to_index == -1, "CmvSnowSqueeze Constructor: invalid 'to' compartment specified",
@@ -28,9 +28,11 @@ void CmvSnowSqueeze::GetParticipatingParamList(std::string *aP, class_type *aPC,
 
 void CmvSnowSqueeze::Initialize() { _iSnow = pModel->GetStateVarIndex(SNOW); }
 
-void CmvSnowSqueeze::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
-                                      const time_struct &, double *rates) const {
-  if (pHRU->IsLake()) { return; }
+void CmvSnowSqueeze::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU,
+                                      const optStruct &Options, const time_struct &, double *rates) const {
+  if (pHRU->IsLake()) {
+    return;
+  }
   const double SWE = (_iSnow == -1) ? 0.0 : state_vars[_iSnow];
   const double capacity = CalculateSnowLiquidCapacity(SWE, 0.0, Options);
   rates[0] = std::max(state_vars[iFrom[0]] - capacity, 0.0) / Options.timestep;
@@ -38,7 +40,11 @@ void CmvSnowSqueeze::GetRatesOfChange(const double *state_vars, const CHydroUnit
 
 void CmvSnowSqueeze::ApplyConstraints(const double *state_vars, const CHydroUnit *pHRU, const optStruct &,
                                       const time_struct &, double *rates) const {
-  if (pHRU->IsLake()) { return; }
-  if (state_vars[iFrom[0]] <= 0.0) { rates[0] = 0.0; }
+  if (pHRU->IsLake()) {
+    return;
+  }
+  if (state_vars[iFrom[0]] <= 0.0) {
+    rates[0] = 0.0;
+  }
   rates[0] = std::max(rates[0], 0.0);
 }

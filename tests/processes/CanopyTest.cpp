@@ -34,14 +34,19 @@ class CanopyProcesses : public ::testing::Test {
         .Vegetation("STEMFLOW_FRAC", 0.25)
         .Vegetation("DRIP_PROPORTION", 0.5)
         .LandUse("FOREST_COVERAGE", FC);
-    if (trunk) { h.Builder().StateVariable(TRUNK); }
-    h.Process(CmvCanopyEvap::GetParticipatingStateVarList, evap, [evap](CModel &) { return new CmvCanopyEvap(evap); });
+    if (trunk) {
+      h.Builder().StateVariable(TRUNK);
+    }
+    h.Process(CmvCanopyEvap::GetParticipatingStateVarList, evap,
+              [evap](CModel &) { return new CmvCanopyEvap(evap); });
     h.Process(CmvCanopySnowEvap::GetParticipatingStateVarList, snow_evap,
               [snow_evap](CModel &) { return new CmvCanopySnowEvap(snow_evap); });
     h.Process(CmvCanopyDrip::GetParticipatingStateVarList, drip,
               [drip](CModel &m) { return new CmvCanopyDrip(drip, m.GetStateVarIndex(PONDED_WATER)); });
     h.Build();
-    for (HRU_type kind : ProcessHarness::kKinds) { h.Forcing(kind).PET = PET; }
+    for (HRU_type kind : ProcessHarness::kKinds) {
+      h.Forcing(kind).PET = PET;
+    }
     h.Rates(0, HRU_STANDARD);  // the derived canopy values of the step
     cap = h.HRU(HRU_STANDARD).GetVegVarProps()->canopy_capacity;
     ASSERT_GT(cap, 0.0);
@@ -56,14 +61,17 @@ class CanopyProcesses : public ::testing::Test {
 
 TEST(CanopyLists, StoresAndParametersOfEveryVariant) {
   for (canevap_type type : {CANEVP_RUTTER, CANEVP_MAXIMUM, CANEVP_ALL}) {
-    EXPECT_EQ(StoresOf(CmvCanopyEvap::GetParticipatingStateVarList, type), (StoreList{{CANOPY, -1}, {ATMOSPHERE, -1}}));
+    EXPECT_EQ(StoresOf(CmvCanopyEvap::GetParticipatingStateVarList, type),
+              (StoreList{{CANOPY, -1}, {ATMOSPHERE, -1}}));
     EXPECT_EQ(StoresOf(CmvCanopySnowEvap::GetParticipatingStateVarList, type),
               (StoreList{{CANOPY_SNOW, -1}, {ATMOSPHERE, -1}}));
   }
   EXPECT_EQ(ParamsOf(CmvCanopyEvap::GetParticipatingParamList, CANEVP_RUTTER),
-            (ParamList{{"FOREST_COVERAGE", CLASS_LANDUSE}, {"MAX_CAPACITY", CLASS_VEGETATION},
+            (ParamList{{"FOREST_COVERAGE", CLASS_LANDUSE},
+                       {"MAX_CAPACITY", CLASS_VEGETATION},
                        {"TRUNK_FRACTION", CLASS_VEGETATION}}));
-  EXPECT_EQ(ParamsOf(CmvCanopyEvap::GetParticipatingParamList, CANEVP_MAXIMUM), Owned(CLASS_LANDUSE, {"FOREST_COVERAGE"}));
+  EXPECT_EQ(ParamsOf(CmvCanopyEvap::GetParticipatingParamList, CANEVP_MAXIMUM),
+            Owned(CLASS_LANDUSE, {"FOREST_COVERAGE"}));
   EXPECT_EQ(ParamsOf(CmvCanopyEvap::GetParticipatingParamList, CANEVP_ALL), ParamList{});
   EXPECT_EQ(ParamsOf(CmvCanopySnowEvap::GetParticipatingParamList, CANEVP_MAXIMUM),
             Owned(CLASS_LANDUSE, {"FOREST_COVERAGE"}));
@@ -71,10 +79,12 @@ TEST(CanopyLists, StoresAndParametersOfEveryVariant) {
   EXPECT_EQ(ParamsOf(CmvCanopySnowEvap::GetParticipatingParamList, CANEVP_ALL), ParamList{});
   EXPECT_EQ(StoresOf(CmvCanopyDrip::GetParticipatingStateVarList, CANDRIP_RUTTER), (StoreList{{CANOPY, -1}}));
   EXPECT_EQ(ParamsOf(CmvCanopyDrip::GetParticipatingParamList, CANDRIP_RUTTER),
-            (ParamList{{"FOREST_COVERAGE", CLASS_LANDUSE}, {"MAX_CAPACITY", CLASS_VEGETATION},
+            (ParamList{{"FOREST_COVERAGE", CLASS_LANDUSE},
+                       {"MAX_CAPACITY", CLASS_VEGETATION},
                        {"STEMFLOW_FRAC", CLASS_VEGETATION}}));
   EXPECT_EQ(ParamsOf(CmvCanopyDrip::GetParticipatingParamList, CANDRIP_SLOWDRAIN),
-            (ParamList{{"DRIP_PROPORTION", CLASS_VEGETATION}, {"MAX_CAPACITY", CLASS_VEGETATION},
+            (ParamList{{"DRIP_PROPORTION", CLASS_VEGETATION},
+                       {"MAX_CAPACITY", CLASS_VEGETATION},
                        {"FOREST_COVERAGE", CLASS_LANDUSE}}));
   for (process_type kind : {CANOPY_EVAPORATION, CANOPY_SNOW_EVAPORATION, CANOPY_DRIP}) {
     SCOPED_TRACE(kind);
@@ -100,9 +110,13 @@ TEST_F(CanopyProcesses, RutterEvaporatesAsFullAsTheCanopyIs) {
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.label);
-    for (HRU_type kind : ProcessHarness::kKinds) { h.Forcing(kind).PET = r.PET; }
+    for (HRU_type kind : ProcessHarness::kKinds) {
+      h.Forcing(kind).PET = r.PET;
+    }
     EXPECT_NEAR(Rate(0, r.canopy), r.rate, 1e-12);
-    for (HRU_type kind : kOtherKinds) { EXPECT_EQ(Rate(0, r.canopy, 0.0, kind), 0.0) << "standard HRUs only"; }
+    for (HRU_type kind : kOtherKinds) {
+      EXPECT_EQ(Rate(0, r.canopy, 0.0, kind), 0.0) << "standard HRUs only";
+    }
   }
   h.Forcing(HRU_STANDARD).PET = -1.0;
   EXPECT_EQ(Rate(0, cap * FC), 0.0) << "negative PET";
@@ -123,7 +137,9 @@ TEST_F(CanopyProcesses, MaximumAndAll) {
   h.Forcing(HRU_STANDARD).PET = -0.5;
   EXPECT_EQ(Rate(0, 10.0), 0.0) << "rain in the canopy does not condense";
   EXPECT_NEAR(Rate(1, 0.0, 10.0), -0.5 * FC, 1e-12) << "canopy snow does";
-  for (HRU_type kind : kOtherKinds) { EXPECT_EQ(Rate(1, 0.0, 10.0, kind), 0.0); }
+  for (HRU_type kind : kOtherKinds) {
+    EXPECT_EQ(Rate(1, 0.0, 10.0, kind), 0.0);
+  }
 }
 
 TEST(CanopyAll, EverythingHeldEvaporatesInTheStep) {
@@ -158,7 +174,9 @@ TEST_F(CanopyProcesses, DripIsWhatExceedsTheCapacity) {
   for (const Row &r : rows) {
     SCOPED_TRACE(r.label);
     EXPECT_NEAR(Rate(2, r.canopy), r.rate, 1e-12);
-    for (HRU_type kind : kOtherKinds) { EXPECT_EQ(Rate(2, r.canopy, 0.0, kind), 0.0); }
+    for (HRU_type kind : kOtherKinds) {
+      EXPECT_EQ(Rate(2, r.canopy, 0.0, kind), 0.0);
+    }
   }
 }
 
@@ -221,30 +239,18 @@ TEST(CanopyDeathTest, MessagesAndTheUnbuiltVariant) {
     h.Build();  // reads and initialises normally
     EXPECT_STOPS_WITH(dir, h.Step(), "CmvCanopyEvap: this process not coded yet");
   }
-  struct Row {
-    void (*list)(std::string *, class_type *, int &);
-    const char *message;
-  };
-  const Row rows[] = {
-      {[](std::string *n, class_type *c, int &k) {
-         CmvCanopyEvap::GetParticipatingParamList(static_cast<canevap_type>(3), n, c, k);
-       },
-       "CmvCanopyEvap::GetParticipatingParamList: undefined canopy evaporation algorithm"},
-      {[](std::string *n, class_type *c, int &k) {
-         CmvCanopySnowEvap::GetParticipatingParamList(static_cast<canevap_type>(3), n, c, k);
-       },
-       "CmvCanopySnowEvap::GetParticipatingParamList: undefined canopy snowpack evaporation algorithm"},
-      {[](std::string *n, class_type *c, int &k) {
-         CmvCanopyDrip::GetParticipatingParamList(static_cast<candrip_type>(2), n, c, k);
-       },
-       "CmvCanopyDrip::GetParticipatingParamList: undefined canopy drip algorithm"},
-  };
-  for (const Row &r : rows) {
-    std::string names[100];
-    class_type owners[100];
-    int nP = 0;
-    EXPECT_STOPS_WITH(dir, r.list(names, owners, nP), r.message);
-  }
+  std::string names[100];
+  class_type owners[100];
+  int nP = 0;
+  EXPECT_STOPS_WITH(dir,
+                    CmvCanopyEvap::GetParticipatingParamList(static_cast<canevap_type>(3), names, owners, nP),
+                    "CmvCanopyEvap::GetParticipatingParamList: undefined canopy evaporation algorithm");
+  EXPECT_STOPS_WITH(
+      dir, CmvCanopySnowEvap::GetParticipatingParamList(static_cast<canevap_type>(3), names, owners, nP),
+      "CmvCanopySnowEvap::GetParticipatingParamList: undefined canopy snowpack evaporation algorithm");
+  EXPECT_STOPS_WITH(dir,
+                    CmvCanopyDrip::GetParticipatingParamList(static_cast<candrip_type>(2), names, owners, nP),
+                    "CmvCanopyDrip::GetParticipatingParamList: undefined canopy drip algorithm");
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST(GlacierMeltModel, StoresParametersAndConnections) {
     ProcessHarness h;
     h.Builder().StateVariable(SNOW);
     const glacial_melt_type type = r.type;
-    h.Process(CmvGlacierMelt::GetParticipatingStateVarList, type, [type](CModel &) { return new CmvGlacierMelt(type); });
+    h.Process(CmvGlacierMelt::GetParticipatingStateVarList, type,
+              [type](CModel &) { return new CmvGlacierMelt(type); });
     h.Build();
     const CHydroProcessABC *p = h.Model().GetProcess(0);
     EXPECT_EQ(p->GetProcessType(), GLACIER_MELT);
@@ -92,7 +93,8 @@ TEST(GlacierMeltModel, RatesOfEveryVariant) {
     ProcessHarness h;
     h.Builder().StateVariable(SNOW).StateVariable(SNOW_COVER).LandUse("HBV_MELT_GLACIER_CORR", 1.5);
     const glacial_melt_type type = r.type;
-    h.Process(CmvGlacierMelt::GetParticipatingStateVarList, type, [type](CModel &) { return new CmvGlacierMelt(type); });
+    h.Process(CmvGlacierMelt::GetParticipatingStateVarList, type,
+              [type](CModel &) { return new CmvGlacierMelt(type); });
     h.Build();
     for (HRU_type kind : ProcessHarness::kKinds) {
       h.Forcing(kind).potential_melt = r.pm;
@@ -102,13 +104,19 @@ TEST(GlacierMeltModel, RatesOfEveryVariant) {
         {SNOW, -1, r.snow}, {SNOW_COVER, -1, r.cover}, {GLACIER_CC, -1, r.cold}};
     std::vector<ProcessHarness::StoreValue> present;
     for (const auto &s : state) {
-      if (h.Model().StateVarExists(s.type)) { present.push_back(s); }
+      if (h.Model().StateVarExists(s.type)) {
+        present.push_back(s);
+      }
     }
     const std::vector<double> rates = h.Rates(0, HRU_GLACIER, present);
     EXPECT_NEAR(rates[0], r.melt, 1e-12);
-    if (rates.size() > 1) { EXPECT_NEAR(rates[1], r.cold_rate, 1e-12); }
+    if (rates.size() > 1) {
+      EXPECT_NEAR(rates[1], r.cold_rate, 1e-12);
+    }
     for (HRU_type kind : kOtherKinds) {
-      for (double rate : h.Rates(0, kind, present)) { EXPECT_EQ(rate, 0.0) << "glacier HRUs only"; }
+      for (double rate : h.Rates(0, kind, present)) {
+        EXPECT_EQ(rate, 0.0) << "glacier HRUs only";
+      }
     }
   }
 }
@@ -142,13 +150,17 @@ void BuildRelease(ProcessHarness &h, glacial_release_type type, double k) {
       .LandUse("GLAC_STORAGE_COEFF", k)
       .LandUse("HBV_GLACIER_KMIN", 0.05)
       .LandUse("HBV_GLACIER_AG", 0.1);
-  h.Process(CmvGlacierRelease::GetParticipatingStateVarList, type, [type](CModel &) { return new CmvGlacierRelease(type); });
-  for (HRU_type kind : ProcessHarness::kKinds) { h.State(kind, GLACIER, -1, 100.0); }
+  h.Process(CmvGlacierRelease::GetParticipatingStateVarList, type,
+            [type](CModel &) { return new CmvGlacierRelease(type); });
+  for (HRU_type kind : ProcessHarness::kKinds) {
+    h.State(kind, GLACIER, -1, 100.0);
+  }
   h.Build();
 }
 
 TEST(GlacierReleaseModel, StoresParametersAndConnection) {
-  EXPECT_EQ(StoresOf(CmvGlacierRelease::GetParticipatingStateVarList, GRELEASE_LINEAR), (StoreList{{GLACIER, -1}}));
+  EXPECT_EQ(StoresOf(CmvGlacierRelease::GetParticipatingStateVarList, GRELEASE_LINEAR),
+            (StoreList{{GLACIER, -1}}));
   EXPECT_EQ(StoresOf(CmvGlacierRelease::GetParticipatingStateVarList, GRELEASE_LINEAR_ANALYTIC),
             (StoreList{{GLACIER, -1}}));
   EXPECT_EQ(StoresOf(CmvGlacierRelease::GetParticipatingStateVarList, GRELEASE_HBV_EC),
@@ -176,7 +188,8 @@ TEST(GlacierReleaseModel, NeverMoreThanTheGlacierHolds) {
     const char *label;
   };
   const Row rows[] = {
-      {GRELEASE_LINEAR_ANALYTIC, 0.2, 100, 0, 0, 100 * (1 - std::exp(-0.2)), "exact: 18.127 mm/d from 100 mm"},
+      {GRELEASE_LINEAR_ANALYTIC, 0.2, 100, 0, 0, 100 * (1 - std::exp(-0.2)),
+       "exact: 18.127 mm/d from 100 mm"},
       {GRELEASE_LINEAR_ANALYTIC, 30, 100, 0, 0, 100 * (1 - std::exp(-30.0)), "exact, k dt 30"},
       {GRELEASE_LINEAR, 0.2, 100, 0, 0, 20, "linear"},
       {GRELEASE_LINEAR, 2.5, 100, 0, 0, 100, "k dt above 1: the store in one step"},
@@ -197,7 +210,9 @@ TEST(GlacierReleaseModel, NeverMoreThanTheGlacierHolds) {
       state.push_back({SNOW_LIQ, -1, r.liquid});
     }
     EXPECT_NEAR(h.Rates(0, HRU_GLACIER, state)[0], r.rate, 1e-9);
-    for (HRU_type kind : kOtherKinds) { EXPECT_EQ(h.Rates(0, kind, state)[0], 0.0) << "glacier HRUs only"; }
+    for (HRU_type kind : kOtherKinds) {
+      EXPECT_EQ(h.Rates(0, kind, state)[0], 0.0) << "glacier HRUs only";
+    }
     h.Step(3);  // the harness checks that the glacier never goes below 0
   }
 }
@@ -239,13 +254,17 @@ void BuildGlacierInfiltration(ProcessHarness &h, double impermeable, bool ubc_in
       return new CmvInfiltration(INF_UBC);
     });
   };
-  if (ubc_infiltration_first) { infiltration(); }
+  if (ubc_infiltration_first) {
+    infiltration();
+  }
   h.Process(CmvGlacierInfil::GetParticipatingStateVarList, GINFIL_UBCWM, [](CModel &) {
     CGlobalParams::SetGlobalProperty("UBC_GW_SPLIT", GW_SPLIT);
     CGlobalParams::SetGlobalProperty("UBC_FLASH_PONDING", FLASH_PONDING);
     return new CmvGlacierInfil(GINFIL_UBCWM);
   });
-  if (!ubc_infiltration_first) { infiltration(); }
+  if (!ubc_infiltration_first) {
+    infiltration();
+  }
   h.Build();
 }
 
@@ -312,14 +331,16 @@ TEST(GlacierInfiltrationModel, OwnImpermeableFractionWhateverTheOrderAndTheOther
         g_debug_vars[0] = 0.77;
         h.Step();
         const int j = ubc_first ? 1 : 0;
-        const double moved[3] = {h.Get(HRU_GLACIER, GLACIER), h.Get(HRU_GLACIER, SOIL, 2) ,
+        const double moved[3] = {h.Get(HRU_GLACIER, GLACIER), h.Get(HRU_GLACIER, SOIL, 2),
                                  h.Get(HRU_GLACIER, SOIL, 3)};
         for (int q = 0; q < 3; q++) {
-          EXPECT_NEAR(moved[q], expected[q], 1e-9) << "connection " << q << (ubc_first ? ", after" : ", before")
-                                                   << " INF_UBC, process " << j;
+          EXPECT_NEAR(moved[q], expected[q], 1e-9)
+              << "connection " << q << (ubc_first ? ", after" : ", before") << " INF_UBC, process " << j;
         }
         EXPECT_NEAR(h.Get(HRU_GLACIER, PONDED_WATER), 0.0, 1e-9);
-        for (HRU_type kind : {HRU_LAKE, HRU_ROCK}) { EXPECT_EQ(h.Get(kind, GLACIER), 0.0); }
+        for (HRU_type kind : {HRU_LAKE, HRU_ROCK}) {
+          EXPECT_EQ(h.Get(kind, GLACIER), 0.0);
+        }
       }
     }
   }
@@ -333,61 +354,54 @@ TEST(GlacierDeathTest, ModelsTheVariantCannotServeStop) {
     ProcessHarness h;
     h.Process(CmvGlacierMelt::GetParticipatingStateVarList, GMELT_HBV,
               [](CModel &) { return new CmvGlacierMelt(GMELT_HBV); });
-    EXPECT_STOPS_WITH(dir, h.Build(),
-                      "CmvGlacierMelt::Initialize:GMELT_HBV glacier melt requires a SNOW state variable; add a snow "
-                      "process to the model or use a different glacier melt algorithm");
+    EXPECT_STOPS_WITH(
+        dir, h.Build(),
+        "CmvGlacierMelt::Initialize:GMELT_HBV glacier melt requires a SNOW state variable; add a snow "
+        "process to the model or use a different glacier melt algorithm");
   }
   {
     ProcessHarness h(3);
     h.Builder().StateVariable(GLACIER).Soil("UBC_INFIL_SOIL_DEF", SOIL_DEF);
     h.Process(CmvGlacierInfil::GetParticipatingStateVarList, GINFIL_UBCWM,
               [](CModel &) { return new CmvGlacierInfil(GINFIL_UBCWM); });
-    EXPECT_STOPS_WITH(dir, h.Build(),
-                      "GINFIL_UBCWM glacier infiltration algorithm requires at least 4 soil layers to operate. Please "
-                      "use a different :SoilModel or replace this glacier infiltration algorithm.");
+    EXPECT_STOPS_WITH(
+        dir, h.Build(),
+        "GINFIL_UBCWM glacier infiltration algorithm requires at least 4 soil layers to operate. Please "
+        "use a different :SoilModel or replace this glacier infiltration algorithm.");
   }
   {
     ProcessHarness h(4);
     h.Builder().Soil("UBC_INFIL_SOIL_DEF", SOIL_DEF);
     h.Process(CmvGlacierInfil::GetParticipatingStateVarList, GINFIL_UBCWM,
               [](CModel &) { return new CmvGlacierInfil(GINFIL_UBCWM); });
-    EXPECT_STOPS_WITH(dir, h.Build(),
-                      "CmvGlacierInfil Constructor: GINFIL_UBCWM glacier infiltration requires a GLACIER state "
-                      "variable; list a glacier melt or release process before it");
+    EXPECT_STOPS_WITH(
+        dir, h.Build(),
+        "CmvGlacierInfil Constructor: GINFIL_UBCWM glacier infiltration requires a GLACIER state "
+        "variable; list a glacier melt or release process before it");
   }
   {
     ProcessHarness h(4);
     h.Builder().StateVariable(GLACIER).Soil("UBC_INFIL_SOIL_DEF", 0.0);
     h.Process(CmvGlacierInfil::GetParticipatingStateVarList, GINFIL_UBCWM,
               [](CModel &) { return new CmvGlacierInfil(GINFIL_UBCWM); });
-    EXPECT_STOPS_WITH(dir, h.Build(),
-                      "CmvGlacierInfil::Initialize: UBC_INFIL_SOIL_DEF of soil class BUILT_SOIL is 0; it must be "
-                      "above 0");
+    EXPECT_STOPS_WITH(
+        dir, h.Build(),
+        "CmvGlacierInfil::Initialize: UBC_INFIL_SOIL_DEF of soil class BUILT_SOIL is 0; it must be "
+        "above 0");
   }
-  struct Row {
-    void (*list)(std::string *, class_type *, int &);
-    const char *message;
-  };
-  const Row rows[] = {
-      {[](std::string *n, class_type *c, int &k) {
-         CmvGlacierMelt::GetParticipatingParamList(static_cast<glacial_melt_type>(3), n, c, k);
-       },
-       "CmvGlacierMelt::GetParticipatingParamList: undefined glacial melt algorithm"},
-      {[](std::string *n, class_type *c, int &k) {
-         CmvGlacierRelease::GetParticipatingParamList(static_cast<glacial_release_type>(3), n, c, k);
-       },
-       "CmvGlacierRelease::GetParticipatingParamList: undefined glacial release algorithm"},
-      {[](std::string *n, class_type *c, int &k) {
-         CmvGlacierInfil::GetParticipatingParamList(static_cast<glacial_infil_type>(1), n, c, k);
-       },
-       "CmvGlacierInfil::GetParticipatingParamList: undefined glacial release algorithm"},
-  };
-  for (const Row &r : rows) {
-    std::string names[100];
-    class_type owners[100];
-    int nP = 0;
-    EXPECT_STOPS_WITH(dir, r.list(names, owners, nP), r.message);
-  }
+  std::string names[100];
+  class_type owners[100];
+  int nP = 0;
+  EXPECT_STOPS_WITH(
+      dir, CmvGlacierMelt::GetParticipatingParamList(static_cast<glacial_melt_type>(3), names, owners, nP),
+      "CmvGlacierMelt::GetParticipatingParamList: undefined glacial melt algorithm");
+  EXPECT_STOPS_WITH(
+      dir,
+      CmvGlacierRelease::GetParticipatingParamList(static_cast<glacial_release_type>(3), names, owners, nP),
+      "CmvGlacierRelease::GetParticipatingParamList: undefined glacial release algorithm");
+  EXPECT_STOPS_WITH(
+      dir, CmvGlacierInfil::GetParticipatingParamList(static_cast<glacial_infil_type>(1), names, owners, nP),
+      "CmvGlacierInfil::GetParticipatingParamList: undefined glacial release algorithm");
 }
 
 }  // namespace

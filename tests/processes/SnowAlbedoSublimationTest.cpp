@@ -52,7 +52,9 @@ TEST(UBCSnowAlbedo, DailyRecessionIsTheSameAtAnyStep) {
   for (int steps : {1, 2, 24, 96}) {
     SCOPED_TRACE(steps);
     double a = 0.94;
-    for (int i = 0; i < steps; i++) { a = UBCSnowAlbedo(a, 50.0, 0.0, 0.0, 1.0 / steps, G); }
+    for (int i = 0; i < steps; i++) {
+      a = UBCSnowAlbedo(a, 50.0, 0.0, 0.0, 1.0 / steps, G);
+    }
     EXPECT_NEAR(a, 0.94 * 0.9, 1e-12);
   }
 }
@@ -63,8 +65,8 @@ force_struct Weather(double Ta, double rh, double wind) {
   F.temp_ave = Ta;
   F.rel_humidity = rh;
   F.wind_vel = wind;
-  F.air_pres = 95.0;     // kPa
-  F.air_dens = 1.2;      // kg/m3
+  F.air_pres = 95.0;  // kPa
+  F.air_dens = 1.2;   // kg/m3
   return F;
 }
 
@@ -102,11 +104,12 @@ TEST(SublimationRelations, KuzminIsLinearInTheHumidityDeficit) {
 // The bulk transfer of Sverdrup in SI units: E = 0.623 rho k^2 u (e_s - e_a) /
 // (P ln(z_ref/z0)^2) kg/m2/s over a reference height of 8 m; 1 kg/m2 is 1 mm.
 double SverdrupSI(const force_struct &F, double snow_temp, double roughness_mm) {
-  const double e_s = 1000.0 * GetSaturatedVaporPressure(snow_temp);                // Pa
-  const double e_a = 1000.0 * GetVaporPressure(F.temp_ave, F.rel_humidity);        // Pa
-  const double P = 1000.0 * F.air_pres;                                            // Pa
+  const double e_s = 1000.0 * GetSaturatedVaporPressure(snow_temp);          // Pa
+  const double e_a = 1000.0 * GetVaporPressure(F.temp_ave, F.rel_humidity);  // Pa
+  const double P = 1000.0 * F.air_pres;                                      // Pa
   const double ln_z = std::log(8.0 / (roughness_mm / 1000.0));
-  const double E = 0.623 * F.air_dens * 0.42 * 0.42 * F.wind_vel * (e_s - e_a) / (P * ln_z * ln_z);  // kg/m2/s
+  const double E =
+      0.623 * F.air_dens * 0.42 * 0.42 * F.wind_vel * (e_s - e_a) / (P * ln_z * ln_z);  // kg/m2/s
   return E * 86400.0;
 }
 

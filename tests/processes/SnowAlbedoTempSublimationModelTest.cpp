@@ -91,7 +91,8 @@ TEST(SnowAlbedoModel, SnowfallRestoresAndTheAlbedoStaysWithinZeroAndOne) {
     CGlobalParams::SetGlobalProperty("UBC_MAX_SNOW_ALBEDO", r.max_albedo);
     h.Forcing(HRU_STANDARD).precip = r.snowfall;
     h.Forcing(HRU_STANDARD).snow_frac = 1.0;
-    EXPECT_NEAR(h.Rates(0, HRU_STANDARD, {{SNOW_ALBEDO, -1, r.albedo}, {SNOW, -1, r.snow}})[0], r.rate, 1e-12);
+    EXPECT_NEAR(h.Rates(0, HRU_STANDARD, {{SNOW_ALBEDO, -1, r.albedo}, {SNOW, -1, r.snow}})[0], r.rate,
+                1e-12);
   }
 }
 
@@ -118,9 +119,9 @@ TEST(SnowAlbedoTempSublimationDeathTest, SetUpMessages) {
       CGlobalParams::SetGlobalProperty("UBC_MAX_CUM_MELT", 0.0);
       return new CmvSnowAlbedoEvolve(SNOALB_UBCWM);
     });
-    EXPECT_STOPS_WITH(dir, h.Build(),
-                      "CmvSnowAlbedoEvolve::Initialize: UBC_MAX_CUM_MELT is " + to_string(0.0) +
-                          "; it must be above 0");
+    EXPECT_STOPS_WITH(
+        dir, h.Build(),
+        "CmvSnowAlbedoEvolve::Initialize: UBC_MAX_CUM_MELT is " + to_string(0.0) + "; it must be above 0");
   }
   {
     ProcessHarness h;
@@ -140,15 +141,16 @@ TEST(SnowAlbedoTempSublimationDeathTest, SetUpMessages) {
   std::string names[100];
   class_type owners[100];
   int nP = 0;
-  EXPECT_STOPS_WITH(dir,
-                    CmvSnowAlbedoEvolve::GetParticipatingParamList(static_cast<snowalb_type>(1), names, owners, nP),
-                    "CmvSnowAlbedoEvolve::GetParticipatingParamList: undefined snow albedo algorithm");
   EXPECT_STOPS_WITH(
-      dir, CmvSnowTempEvolve::GetParticipatingParamList(static_cast<snowtemp_evolve_type>(1), names, owners, nP),
+      dir, CmvSnowAlbedoEvolve::GetParticipatingParamList(static_cast<snowalb_type>(1), names, owners, nP),
+      "CmvSnowAlbedoEvolve::GetParticipatingParamList: undefined snow albedo algorithm");
+  EXPECT_STOPS_WITH(
+      dir,
+      CmvSnowTempEvolve::GetParticipatingParamList(static_cast<snowtemp_evolve_type>(1), names, owners, nP),
       "CmvSnowTempEvolve::GetParticipatingParamList: undefined snow melt algorithm");
-  EXPECT_STOPS_WITH(dir,
-                    CmvSublimation::GetParticipatingParamList(static_cast<sublimation_type>(5), names, owners, nP),
-                    "CmvSublimation::GetParticipatingParamList: undefined sublimation algorithm");
+  EXPECT_STOPS_WITH(
+      dir, CmvSublimation::GetParticipatingParamList(static_cast<sublimation_type>(5), names, owners, nP),
+      "CmvSublimation::GetParticipatingParamList: undefined sublimation algorithm");
 }
 
 // ---- snow temperature -----------------------------------------------------------------
@@ -182,7 +184,9 @@ TEST(SnowTempModel, NewtonsLawNeverAboveFreezing) {
     CGlobalParams::SetGlobalProperty("AIRSNOW_COEFF", r.coeff);
     EXPECT_EQ(h.Model().GetProcess(0)->GetProcessType(), SNOWTEMP_EVOLVE);
     h.Step();
-    for (HRU_type kind : ProcessHarness::kKinds) { EXPECT_EQ(h.Get(kind, SNOW_TEMP), r.after) << "every HRU kind"; }
+    for (HRU_type kind : ProcessHarness::kKinds) {
+      EXPECT_EQ(h.Get(kind, SNOW_TEMP), r.after) << "every HRU kind";
+    }
   }
 }
 
@@ -210,11 +214,15 @@ TEST(SublimationModel, StoresParametersAndConnections) {
     SCOPED_TRACE(depth ? "with a snow depth" : "without");
     ScopedOutputDir dir;
     ProcessHarness h;
-    if (depth) { h.Builder().StateVariable(SNOW_DEPTH); }
+    if (depth) {
+      h.Builder().StateVariable(SNOW_DEPTH);
+    }
     h.Process(CmvSublimation::GetParticipatingStateVarList, SUBLIM_KUZMIN,
               [](CModel &) { return new CmvSublimation(SUBLIM_KUZMIN); });
     h.State(HRU_STANDARD, SNOW, -1, 30.0);
-    if (depth) { h.State(HRU_STANDARD, SNOW_DEPTH, -1, 250.0); }
+    if (depth) {
+      h.State(HRU_STANDARD, SNOW_DEPTH, -1, 250.0);
+    }
     h.Build();
     const CHydroProcessABC *p = h.Model().GetProcess(0);
     EXPECT_EQ(p->GetProcessType(), SUBLIMATION);
@@ -231,7 +239,9 @@ TEST(SublimationModel, StoresParametersAndConnections) {
     }
     h.Step();
     EXPECT_LT(h.Get(HRU_STANDARD, SNOW), 30.0);
-    if (depth) { EXPECT_EQ(h.Get(HRU_STANDARD, SNOW_DEPTH), 250.0) << "the depth is kept"; }
+    if (depth) {
+      EXPECT_EQ(h.Get(HRU_STANDARD, SNOW_DEPTH), 250.0) << "the depth is kept";
+    }
   }
 }
 
@@ -256,7 +266,8 @@ TEST(SublimationModel, NoCondensationAndNoMoreThanThePack) {
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.label);
-    CGlobalParams::SetGlobalProperty("SNOW_TEMPERATURE", r.snow_temp);  // no SNOW_TEMP store: the HRU's snow temperature
+    CGlobalParams::SetGlobalProperty("SNOW_TEMPERATURE",
+                                     r.snow_temp);  // no SNOW_TEMP store: the HRU's snow temperature
     for (HRU_type kind : ProcessHarness::kKinds) {
       force_struct &F = h.Forcing(kind);
       F.temp_ave = r.Ta;
@@ -265,8 +276,8 @@ TEST(SublimationModel, NoCondensationAndNoMoreThanThePack) {
       F.air_pres = 95.0;
       F.air_dens = 1.25;
     }
-    const double expected = (r.rate < 0.0) ? SublimationRate(SUBLIM_SVERDRUP, h.Forcing(HRU_STANDARD), r.snow_temp, 0.2)
-                                           : r.rate;
+    const double expected =
+        (r.rate < 0.0) ? SublimationRate(SUBLIM_SVERDRUP, h.Forcing(HRU_STANDARD), r.snow_temp, 0.2) : r.rate;
     ASSERT_GE(expected, 0.0);
     for (HRU_type kind : ProcessHarness::kKinds) {
       EXPECT_NEAR(h.Rates(0, kind, {{SNOW, -1, r.snow}})[0], expected, 1e-15) << "every HRU kind";

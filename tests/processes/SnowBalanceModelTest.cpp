@@ -26,10 +26,15 @@ namespace {
 
 // A snow balance, its stores added as the reader adds them. Global parameters
 // are set just before it is made, so its Initialize sees them.
-void AddSnowBalance(ProcessHarness &h, snowbal_type type, const std::vector<std::pair<const char *, double>> &globals = {}) {
+void AddSnowBalance(ProcessHarness &h, snowbal_type type,
+                    const std::vector<std::pair<const char *, double>> &globals = {}) {
   h.Process(CmvSnowBalance::GetParticipatingStateVarList, type, [type, globals](CModel &m) {
-    for (const auto &g : globals) { CGlobalParams::SetGlobalProperty(g.first, g.second); }
-    if (type == SNOBAL_SIMPLE_MELT) { return new CmvSnowBalance(type, m.GetStateVarIndex(PONDED_WATER)); }
+    for (const auto &g : globals) {
+      CGlobalParams::SetGlobalProperty(g.first, g.second);
+    }
+    if (type == SNOBAL_SIMPLE_MELT) {
+      return new CmvSnowBalance(type, m.GetStateVarIndex(PONDED_WATER));
+    }
     return new CmvSnowBalance(type);
   });
 }
@@ -110,8 +115,10 @@ TEST(SnowBalanceModel, StoresParametersAndConnectionsOfEveryVariant) {
     ASSERT_EQ(p->GetNumConnections(), static_cast<int>(r.connections.size()));
     for (int q = 0; q < p->GetNumConnections(); q++) {
       SCOPED_TRACE(q);
-      EXPECT_EQ(p->GetFromIndices()[q], m.GetStateVarIndex(r.connections[q].first.first, r.connections[q].first.second));
-      EXPECT_EQ(p->GetToIndices()[q], m.GetStateVarIndex(r.connections[q].second.first, r.connections[q].second.second));
+      EXPECT_EQ(p->GetFromIndices()[q],
+                m.GetStateVarIndex(r.connections[q].first.first, r.connections[q].first.second));
+      EXPECT_EQ(p->GetToIndices()[q],
+                m.GetStateVarIndex(r.connections[q].second.first, r.connections[q].second.second));
     }
   }
   EXPECT_EQ(GetProcessName(SNOW_BALANCE), "Snow Melt & Refreeze");
@@ -126,7 +133,8 @@ TEST(SnowBalanceModel, SimpleMeltTargetOutsidePondedWaterOrLiquidIsRecorded) {
   h.Build();  // reading goes on
   EXPECT_EQ(GetNumRecordedErrors(), 1);
   EXPECT_EQ(LastLine(dir.ErrorsFilePath()),
-            "ERROR : CmvSnowBalance Constructor: SNOBAL_SIMPLE_MELT target should be either PONDED_WATER or SNOW_LIQ");
+            "ERROR : CmvSnowBalance Constructor: SNOBAL_SIMPLE_MELT target should be either PONDED_WATER or "
+            "SNOW_LIQ");
   EXPECT_EXIT(CheckForErrorWarnings(), ::testing::ExitedWithCode(1), "");
 }
 
@@ -136,9 +144,8 @@ TEST(SnowBalanceDeathTest, SetUpMessages) {
   ScopedOutputDir dir;
   {
     ProcessHarness h;
-    h.Process(CmvSnowBalance::GetParticipatingStateVarList, SNOBAL_UBCWM, [](CModel &m) {
-      return new CmvSnowBalance(SNOBAL_UBCWM, m.GetStateVarIndex(PONDED_WATER));
-    });
+    h.Process(CmvSnowBalance::GetParticipatingStateVarList, SNOBAL_UBCWM,
+              [](CModel &m) { return new CmvSnowBalance(SNOBAL_UBCWM, m.GetStateVarIndex(PONDED_WATER)); });
     EXPECT_STOPS_WITH(dir, h.Build(), "CmvSnowBalance::Constructor: incorrect constructor for this type.");
   }
   {
@@ -156,8 +163,9 @@ TEST(SnowBalanceDeathTest, SetUpMessages) {
   std::string names[100];
   class_type owners[100];
   int nP = 0;
-  EXPECT_STOPS_WITH(dir, CmvSnowBalance::GetParticipatingParamList(static_cast<snowbal_type>(2), names, owners, nP),
-                    "CmvSnowBalance::GetParticipatingParamList: undefined snow balance algorithm");
+  EXPECT_STOPS_WITH(
+      dir, CmvSnowBalance::GetParticipatingParamList(static_cast<snowbal_type>(2), names, owners, nP),
+      "CmvSnowBalance::GetParticipatingParamList: undefined snow balance algorithm");
   // CemaNeige's cover divides by the threshold: it is checked before the first step.
   for (double G_th : {0.0, -100.0}) {
     ProcessHarness h;
@@ -194,7 +202,9 @@ TEST(SnowBalanceModel, SimpleMeltByDegreeDays) {
   for (const Row &r : rows) {
     SCOPED_TRACE(r.label);
     F.potential_melt = r.pm;
-    for (HRU_type kind : {HRU_STANDARD, HRU_GLACIER, HRU_ROCK}) { h.Forcing(kind).potential_melt = r.pm; }
+    for (HRU_type kind : {HRU_STANDARD, HRU_GLACIER, HRU_ROCK}) {
+      h.Forcing(kind).potential_melt = r.pm;
+    }
     for (HRU_type kind : {HRU_STANDARD, HRU_GLACIER, HRU_ROCK}) {
       EXPECT_NEAR(h.Rates(0, kind, {{SNOW, -1, r.snow}})[0], r.rate, 1e-12);
     }
@@ -212,9 +222,8 @@ TEST(SnowBalanceModel, SimpleMeltIntoTheLiquidStaysInThePack) {
   ScopedOutputDir dir;
   ProcessHarness h;
   h.Builder().StateVariable(SNOW_LIQ);
-  h.Process(CmvSnowBalance::GetParticipatingStateVarList, SNOBAL_SIMPLE_MELT, [](CModel &m) {
-    return new CmvSnowBalance(SNOBAL_SIMPLE_MELT, m.GetStateVarIndex(SNOW_LIQ));
-  });
+  h.Process(CmvSnowBalance::GetParticipatingStateVarList, SNOBAL_SIMPLE_MELT,
+            [](CModel &m) { return new CmvSnowBalance(SNOBAL_SIMPLE_MELT, m.GetStateVarIndex(SNOW_LIQ)); });
   h.State(HRU_STANDARD, SNOW, -1, 30.0);
   h.Build();
   EXPECT_EQ(GetNumRecordedErrors(), 0);
@@ -239,7 +248,7 @@ TEST(SnowBalanceModel, EnergyBalancePotentialMeltArrivesPerDay) {
   F.temp_ave = F.temp_daily_ave = 5.0;
   F.wind_vel = 3.0;
   F.air_pres = 101.3;
-  F.rel_humidity = 0.0;  // no latent heat: both vapour pressures 0
+  F.rel_humidity = 0.0;      // no latent heat: both vapour pressures 0
   h.Rates(0, HRU_STANDARD);  // the derived heights of the step
   const veg_var_struct &V = *h.HRU(HRU_STANDARD).GetVegVarProps();
   const double pm = h.Model().EstimatePotentialMelt(&F, Options, &h.HRU(HRU_STANDARD), h.Time());
@@ -266,9 +275,13 @@ void BuildCemaNeige(ProcessHarness &h, const CemaNeige &c, double G, double eTG)
       return new CmvSnowTempEvolve(SNOTEMP_NEWTONS);
     });
   };
-  if (c.temperature_first) { temperature(); }
+  if (c.temperature_first) {
+    temperature();
+  }
   AddSnowBalance(h, SNOBAL_CEMA_NIEGE, {{"AVG_ANNUAL_SNOW", 100.0}});
-  if (!c.temperature_first) { temperature(); }
+  if (!c.temperature_first) {
+    temperature();
+  }
   h.State(HRU_STANDARD, SNOW, -1, G);
   h.State(HRU_STANDARD, SNOW_TEMP, -1, eTG);
   h.Build();
@@ -347,7 +360,8 @@ TEST(SnowBalanceModel, ColdContentRatesAreThoseOfTheRelation) {
   struct Row {
     double CC, L, W, Ta, D;
   };
-  const Row rows[] = {{2, 0, 100, 1, 0.4}, {0, 0, 100, -5, 0.5}, {0.334, 2, 100, 1, 0.5}, {0, 1, 100, -2, 0.5}};
+  const Row rows[] = {
+      {2, 0, 100, 1, 0.4}, {0, 0, 100, -5, 0.5}, {0.334, 2, 100, 1, 0.5}, {0, 1, 100, -2, 0.5}};
   for (const Row &r : rows) {
     force_struct &F = h.Forcing(HRU_STANDARD);
     F.temp_daily_ave = r.Ta;
@@ -357,9 +371,12 @@ TEST(SnowBalanceModel, ColdContentRatesAreThoseOfTheRelation) {
     const veg_var_struct &V = *h.HRU(HRU_STANDARD).GetVegVarProps();
     double expected[5] = {0, 0, 0, 0, 0};
     ColdContentRates({r.CC, r.L, r.W, r.Ta, r.D, V.lai, V.sai, 0.05 * r.W}, 1.0, expected);
-    for (int q = 0; q < 5; q++) { EXPECT_DOUBLE_EQ(rates[q], expected[q]) << "connection " << q; }
+    for (int q = 0; q < 5; q++) {
+      EXPECT_DOUBLE_EQ(rates[q], expected[q]) << "connection " << q;
+    }
     h.Forcing(HRU_LAKE) = F;
-    for (double rate : h.Rates(0, HRU_LAKE, {{COLD_CONTENT, -1, r.CC}, {SNOW_LIQ, -1, r.L}, {SNOW, -1, r.W}})) {
+    for (double rate :
+         h.Rates(0, HRU_LAKE, {{COLD_CONTENT, -1, r.CC}, {SNOW_LIQ, -1, r.L}, {SNOW, -1, r.W}})) {
       EXPECT_EQ(rate, 0.0) << "no rate on lakes";
     }
   }
@@ -419,9 +436,27 @@ TEST(SnowBalanceModel, UBCWMEdgeCases) {
       {1, 1, 10, 0, 100, 15, 1, 0, 0, {0, 0, 0, -10, 0, 0, 0}, "the cold content takes the whole potential"},
       {1, 1, 6, 0, 100, 0, 1, 0, 10, {0, 0, 0, 0, 0, 0, -6}, "melt below the deficit is retained"},
       {1, 1, 6, 0, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0, 0}, "no snow: cover 0 stays"},
-      {0.25, 0, 40, 0, 100, 12, 1, 0, 0, {0, 0, 0, -40, 0, 0, 0},
+      {0.25,
+       0,
+       40,
+       0,
+       100,
+       12,
+       1,
+       0,
+       0,
+       {0, 0, 0, -40, 0, 0, 0},
        "a sub-daily correction of 0 moves nothing but still spends cold content"},
-      {0.25, 3, 40, 0, 2, 0, 1, 0, 0, {0, 0, 8, 0, -4 * 3, 2 * 4 * 3, 0},
+      {0.25,
+       3,
+       40,
+       0,
+       2,
+       0,
+       1,
+       0,
+       0,
+       {0, 0, 8, 0, -4 * 3, 2 * 4 * 3, 0},
        "a correction above 1 melts no more than the pack holds"},
   };
   for (const Row &r : rows) {
@@ -433,12 +468,16 @@ TEST(SnowBalanceModel, UBCWMEdgeCases) {
     force_struct &F = h.Forcing(HRU_STANDARD);
     F.potential_melt = r.pm;
     F.subdaily_corr = r.corr;
-    const std::vector<double> rates =
-        h.Rates(0, HRU_STANDARD,
-                {{SNOW, -1, r.snow}, {COLD_CONTENT, -1, r.cold}, {SNOW_COVER, -1, r.cover},
-                 {CUM_SNOWMELT, -1, r.cum}, {SNOW_DEFICIT, -1, r.deficit}});
+    const std::vector<double> rates = h.Rates(0, HRU_STANDARD,
+                                              {{SNOW, -1, r.snow},
+                                               {COLD_CONTENT, -1, r.cold},
+                                               {SNOW_COVER, -1, r.cover},
+                                               {CUM_SNOWMELT, -1, r.cum},
+                                               {SNOW_DEFICIT, -1, r.deficit}});
     ASSERT_EQ(rates.size(), r.rates.size());
-    for (size_t q = 0; q < rates.size(); q++) { EXPECT_NEAR(rates[q], r.rates[q], 1e-9) << "connection " << q; }
+    for (size_t q = 0; q < rates.size(); q++) {
+      EXPECT_NEAR(rates[q], r.rates[q], 1e-9) << "connection " << q;
+    }
   }
 }
 
@@ -459,7 +498,7 @@ TEST(SnowBalanceModel, UBCWMCumulativeMeltRestartsEachSeason) {
   const CHydroProcessABC *p = m->GetProcess(0);
   const int iCum = m->GetStateVarIndex(CUM_SNOWMELT);
   struct Row {
-    int day;  // 0-based day of 2001
+    int day;              // 0-based day of 2001
     double north, south;  // CUM_SNOWMELT after a step melting 4 mm from 100 mm
     const char *label;
   };
@@ -507,10 +546,13 @@ TEST(SnowBalanceModel, TwoLayerSplitsThePackAtMaxSweSurface) {
   EXPECT_NEAR(r[0], -10.0, 1e-12);
   EXPECT_NEAR(r[1], 10.0, 1e-12);
   // Nothing to do without snow or new snow; nothing on lakes.
-  for (double rate : h.Rates(0, HRU_STANDARD, {{SNOW, -1, 0.0}, {NEW_SNOW, -1, 0.0}, {PONDED_WATER, -1, 4.0}})) {
+  for (double rate :
+       h.Rates(0, HRU_STANDARD, {{SNOW, -1, 0.0}, {NEW_SNOW, -1, 0.0}, {PONDED_WATER, -1, 4.0}})) {
     EXPECT_EQ(rate, 0.0);
   }
-  for (double rate : h.Rates(0, HRU_LAKE, {{SNOW, -1, 50.0}, {NEW_SNOW, -1, 10.0}})) { EXPECT_EQ(rate, 0.0); }
+  for (double rate : h.Rates(0, HRU_LAKE, {{SNOW, -1, 50.0}, {NEW_SNOW, -1, 10.0}})) {
+    EXPECT_EQ(rate, 0.0);
+  }
 }
 
 TEST(SnowBalanceModel, TwoLayerRainOnSnowKeepsTheWater) {
@@ -521,7 +563,9 @@ TEST(SnowBalanceModel, TwoLayerRainOnSnowKeepsTheWater) {
     h.Builder().Method(method);
     AddPrecipitation(h);
     AddSnowBalance(h, SNOBAL_TWO_LAYER, {{"MAX_SWE_SURFACE", 20.0}, {"SNOW_SWI", 0.05}});
-    for (HRU_type kind : ProcessHarness::kKinds) { h.State(kind, SNOW, -1, 60.0); }
+    for (HRU_type kind : ProcessHarness::kKinds) {
+      h.State(kind, SNOW, -1, 60.0);
+    }
     h.Build();
     h.SetForcingRule([](int step, HRU_type, force_struct &F) {
       F.temp_ave = 6.0 * std::sin(0.5 * step);
@@ -534,7 +578,8 @@ TEST(SnowBalanceModel, TwoLayerRainOnSnowKeepsTheWater) {
       EXPECT_GE(h.Get(HRU_STANDARD, COLD_CONTENT, 0), -1e-12);
       EXPECT_GE(h.Get(HRU_STANDARD, COLD_CONTENT, 1), -1e-12);
     }
-    EXPECT_GT(h.Get(HRU_STANDARD, SNOW_LIQ, 0) + h.Get(HRU_STANDARD, SNOW_LIQ, 1), 0.0);  // the pack holds rain
+    EXPECT_GT(h.Get(HRU_STANDARD, SNOW_LIQ, 0) + h.Get(HRU_STANDARD, SNOW_LIQ, 1),
+              0.0);  // the pack holds rain
   }
 }
 
@@ -545,14 +590,20 @@ TEST(SnowBalanceModel, EveryVariantKeepsTheWaterUnderEveryMethod) {
     const snowbal_type type = CmvSnowBalance::Keywords.Row(i).value;
     for (numerical_method method : {EULER, ORDERED_SERIES, ITER_HEUN}) {
       for (double tstep : {1.0, 0.25}) {
-        SCOPED_TRACE(std::string(CmvSnowBalance::Keywords.Row(i).keyword) + ", method " + std::to_string(method) +
-                     ", step " + std::to_string(tstep));
+        SCOPED_TRACE(std::string(CmvSnowBalance::Keywords.Row(i).keyword) + ", method " +
+                     std::to_string(method) + ", step " + std::to_string(tstep));
         ScopedOutputDir dir;
         ProcessHarness h;
-        h.Builder().Method(method).Timestep(tstep).LandUse("SNOW_PATCH_LIMIT", 30.0).LandUse("CC_DECAY_COEFF", 0.2);
+        h.Builder()
+            .Method(method)
+            .Timestep(tstep)
+            .LandUse("SNOW_PATCH_LIMIT", 30.0)
+            .LandUse("CC_DECAY_COEFF", 0.2);
         AddPrecipitation(h);
         AddSnowBalance(h, type, {{"AVG_ANNUAL_SNOW", 80.0}, {"MAX_SWE_SURFACE", 20.0}, {"SNOW_SWI", 0.05}});
-        for (HRU_type kind : ProcessHarness::kKinds) { h.State(kind, SNOW, -1, 40.0); }
+        for (HRU_type kind : ProcessHarness::kKinds) {
+          h.State(kind, SNOW, -1, 40.0);
+        }
         h.Build();
         h.SetForcingRule([tstep](int step, HRU_type, force_struct &F) {
           const double t = step * tstep;

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr double LH_FUSION = 0.334;     // MJ/m2 per mm
-constexpr double PACK_HEAT = 0.0021;    // MJ/m2/K per mm, cold-content balance
+constexpr double LH_FUSION = 0.334;      // MJ/m2 per mm
+constexpr double PACK_HEAT = 0.0021;     // MJ/m2/K per mm, cold-content balance
 constexpr double LAYER_HEAT = 0.001938;  // MJ/m2/K per mm, two-layer balance
 
 // ---- SNOBAL_CEMA_NIEGE --------------------------------------------------------
@@ -51,17 +51,22 @@ TEST(ColdContentBalance, RatesOfOneDay) {
     const char *label;
   };
   const Row rows[] = {
-      {Pack(2.0, 0.0, 100.0, 1.0, 0.4), {1.2, 0, 0, 0, 0},
+      {Pack(2.0, 0.0, 100.0, 1.0, 0.4),
+       {1.2, 0, 0, 0, 0},
        "warm air warms the pack by its energy only: Q 1.2, CC 2 -> 0.8"},
-      {Pack(0.0, 0.0, 100.0, -5.0, 0.5), {0, 0, 1.05, 0, 0},
+      {Pack(0.0, 0.0, 100.0, -5.0, 0.5),
+       {0, 0, 1.05, 0, 0},
        "cold air cools the pack to the air's temperature (Q -1.5 could take more)"},
       {Pack(0.0, 0.0, 100.0, -5.0, 0.1), {0, 0, 0.3, 0, 0}, "cold air cools the pack by the energy it takes"},
       {Pack(0.5, 0.0, 100.0, 2.0, 0.0), {0, 0, 0, 0, 0}, "no day length: no energy, the cold content stays"},
-      {Pack(0.334, 2.0, 100.0, 1.0, 0.5), {0.334, 1.0 - 4.0, 0, 1.5 / LH_FUSION - 4.0, 0.05 * (1.5 / LH_FUSION - 4.0)},
+      {Pack(0.334, 2.0, 100.0, 1.0, 0.5),
+       {0.334, 1.0 - 4.0, 0, 1.5 / LH_FUSION - 4.0, 0.05 * (1.5 / LH_FUSION - 4.0)},
        "refreeze spends the cold content once; melt fills the liquid room, the rest runs off"},
-      {Pack(0.0, 0.0, 100.0, 10.0, 0.5, 0.01), {0, -1.0, 0, 15.0 / LH_FUSION - 1.0, 1.0},
+      {Pack(0.0, 0.0, 100.0, 10.0, 0.5, 0.01),
+       {0, -1.0, 0, 15.0 / LH_FUSION - 1.0, 1.0},
        "the 5 % drain takes at most the liquid there"},
-      {Pack(0.0, 1.0, 100.0, -2.0, 0.5), {0, 1.0, 0.6 - LH_FUSION * 1.0, 0, 0},
+      {Pack(0.0, 1.0, 100.0, -2.0, 0.5),
+       {0, 1.0, 0.6 - LH_FUSION * 1.0, 0, 0},
        "cold air refreezes the liquid, then cools the pack with what is left of Q -0.6"},
       {Pack(1.0, 0.0, 0.0, 5.0, 0.5), {0, 0, 0, 0, 0}, "no pack, no rates"},
   };
@@ -69,7 +74,9 @@ TEST(ColdContentBalance, RatesOfOneDay) {
     SCOPED_TRACE(r.label);
     double rates[5] = {0, 0, 0, 0, 0};
     ColdContentRates(r.in, 1.0, rates);
-    for (int q = 0; q < 5; q++) { EXPECT_NEAR(rates[q], r.rates[q], 1e-12) << "connection " << q; }
+    for (int q = 0; q < 5; q++) {
+      EXPECT_NEAR(rates[q], r.rates[q], 1e-12) << "connection " << q;
+    }
   }
 }
 
@@ -79,7 +86,9 @@ struct PackState {
 };
 
 void StepPack(PackState &s, const ColdContentInputs &in, double tstep, double *rates) {
-  for (int q = 0; q < 5; q++) { rates[q] = 0.0; }
+  for (int q = 0; q < 5; q++) {
+    rates[q] = 0.0;
+  }
   ColdContentRates(in, tstep, rates);
   s.CC += (rates[2] - rates[0]) * tstep;
   s.losses += (rates[0] - rates[2]) * tstep;
@@ -169,7 +178,13 @@ TEST(UBCSnowpack, ColdContentDeficitCoverAndDecay) {
   };
   const double e = std::exp(-0.1);
   const Row rows[] = {
-      {{100, 15, 1, 0, 0}, 10, 0, 0.1, {100, 5 * e, 1, 0, 0}, 0, "cold content above the potential only lowers it"},
+      {{100, 15, 1, 0, 0},
+       10,
+       0,
+       0.1,
+       {100, 5 * e, 1, 0, 0},
+       0,
+       "cold content above the potential only lowers it"},
       {{100, 4, 1, 0, 0}, 10, 0, 0.1, {94, 0, 1, 6, 0}, 6, "the potential left after the cold content melts"},
       {{100, 2, 1, 0, 0}, -3, 0, 0.0, {100, 5, 1, 0, 0}, 0, "a negative potential adds cold content"},
       {{100, 0, 1, 3, 10}, 6, 0, 0.0, {100, 0, 1, 3, 4}, 0, "melt below the deficit is retained"},
@@ -248,7 +263,8 @@ TEST(TwoLayerSnowpack, MeltRainAndOutflow) {
       {50, 0.5, 0, 0, 0, 0, 0.3, 2, 0.8, 0, 0, 0, "melt is held as liquid first"},
       {50, 1.0, 0, 0, 0, 0, 0.5, 2, 0.05 * (20.0 - 0.5 / 0.95), 0.5 / 0.95, 0, 0,
        "melt beyond the surface's hold drains to the bottom layer, which holds it"},
-      {50, 1.0, 0, 0.1, 0, 0, 0, 2, 1.0 - 0.1 / LH_FUSION, 0, 0, 0, "surface liquid refreezes by its cold content"},
+      {50, 1.0, 0, 0.1, 0, 0, 0, 2, 1.0 - 0.1 / LH_FUSION, 0, 0, 0,
+       "surface liquid refreezes by its cold content"},
       {50, 0, 0, 0, 0, 0, -1.0, -5, 0, 0, LH_FUSION, 0, "cooling builds surface cold content"},
       {20, 0, 0, 0, 0, 0, 100, 5, 0, 0, 0, 20, "a surface-only pack melting away drains all"},
       {15, 2, 3, 0, 0, 0, 100, 5, 0, 0, 0, 15,

@@ -93,11 +93,12 @@ TEST(SnowMeltRefreezeSqueezeDeathTest, SetUpMessages) {
   std::string names[100];
   class_type owners[100];
   int nP = 0;
-  EXPECT_STOPS_WITH(dir, CmvSnowMelt::GetParticipatingParamList(static_cast<snowmelt_type>(1), names, owners, nP),
-                    "CmvSnowMelt::GetParticipatingParamList: undefined snow melt algorithm");
   EXPECT_STOPS_WITH(dir,
-                    CmvSnowRefreeze::GetParticipatingParamList(static_cast<refreeze_type>(1), names, owners, nP),
-                    "CmvSnowRefreeze::GetParticipatingParamList: undefined refreeze algorithm");
+                    CmvSnowMelt::GetParticipatingParamList(static_cast<snowmelt_type>(1), names, owners, nP),
+                    "CmvSnowMelt::GetParticipatingParamList: undefined snow melt algorithm");
+  EXPECT_STOPS_WITH(
+      dir, CmvSnowRefreeze::GetParticipatingParamList(static_cast<refreeze_type>(1), names, owners, nP),
+      "CmvSnowRefreeze::GetParticipatingParamList: undefined refreeze algorithm");
 }
 
 // Snow melt [0], refreeze [1] and squeeze [2] of one model; rates asked one at a time.
@@ -159,7 +160,9 @@ TEST_F(SnowPackProcesses, RatesByHand) {
 }
 
 TEST_F(SnowPackProcesses, MeltRefreezeAndSqueezeOverDays) {
-  for (HRU_type kind : ProcessHarness::kKinds) { h.Set(kind, SNOW, -1, 40.0); }
+  for (HRU_type kind : ProcessHarness::kKinds) {
+    h.Set(kind, SNOW, -1, 40.0);
+  }
   Weather(6.0, 3.0);
   h.Step(2);  // 12 mm melt into the liquid; the 28 mm pack holds 5 % of itself, the rest is squeezed out
   EXPECT_DOUBLE_EQ(h.Get(HRU_STANDARD, SNOW), 28.0);
