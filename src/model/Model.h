@@ -80,6 +80,10 @@ class CModel : public CModelABC {
   int GetNumConnections(int j) const;
   CTransportModel *GetTransportModel() const { return _pTransportModel.get(); }
   const CHRUGroup *GetOutputGroup() const { return _pOutputGroup; }
+  int GetNumCustomOutputs() const { return static_cast<int>(_aCustomOutputs.size()); }
+  const CCustomOutput *GetCustomOutput(int i) const { return _aCustomOutputs[i].get(); }
+  int GetNumDiagnostics() const { return static_cast<int>(_aDiagnostics.size()); }
+  const CDiagnostic *GetDiagnostic(int i) const { return _aDiagnostics[i].get(); }
   const std::vector<double> &GetOutputTimes() const { return _aOutputTimes; }
   double GetGaugeWeight(int k, int g) const { return _aGaugeWeights[k][g]; }
 
