@@ -16,9 +16,9 @@
 
 #include <string>
 
+#include "foundation/KeywordTable.h"
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
 
 enum candrip_type { CANDRIP_RUTTER = 0, CANDRIP_SLOWDRAIN = 1 };
 

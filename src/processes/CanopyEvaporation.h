@@ -16,9 +16,9 @@
 
 #include <string>
 
+#include "foundation/KeywordTable.h"
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
 
 enum canevap_type { CANEVP_RUTTER = 0, CANEVP_MAXIMUM = 1, CANEVP_ALL = 2 };
 

@@ -12,10 +12,10 @@
 
 #include <string>
 
+#include "foundation/KeywordTable.h"
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
 #include "processes/CanopyEvaporation.h"
-#include "processes/KeywordTable.h"
 
 class CmvCanopySnowEvap : public CHydroProcessABC {
  public:

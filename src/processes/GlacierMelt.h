@@ -18,9 +18,9 @@
 
 #include <string>
 
+#include "foundation/KeywordTable.h"
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
 
 enum glacial_melt_type { GMELT_SIMPLE_MELT = 0, GMELT_HBV = 1, GMELT_UBC = 2 };
 

@@ -15,9 +15,9 @@
 
 #include <string>
 
+#include "foundation/KeywordTable.h"
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
 
 enum glacial_release_type { GRELEASE_LINEAR = 0, GRELEASE_LINEAR_ANALYTIC = 1, GRELEASE_HBV_EC = 2 };
 

@@ -52,9 +52,9 @@
 
 #include <string>
 
+#include "foundation/KeywordTable.h"
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
 
 enum snowbal_type {
   SNOBAL_SIMPLE_MELT = 0,

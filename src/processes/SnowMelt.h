@@ -9,9 +9,9 @@
 
 #include <string>
 
+#include "foundation/KeywordTable.h"
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
 
 enum snowmelt_type { MELT_POTMELT = 0 };
 

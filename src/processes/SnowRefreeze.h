@@ -9,9 +9,9 @@
 
 #include <string>
 
+#include "foundation/KeywordTable.h"
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
 
 enum refreeze_type { FREEZE_DEGREE_DAY = 0 };
 

@@ -11,9 +11,9 @@
 
 #include <string>
 
+#include "foundation/KeywordTable.h"
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
 
 enum snowtemp_evolve_type { SNOTEMP_NEWTONS = 0 };
 
