@@ -11,6 +11,7 @@
 #include "foundation/Constants.h"
 #include "foundation/DateTime.h"
 #include "foundation/ErrorExit.h"
+#include "foundation/Globals.h"
 #include "foundation/Options.h"
 #include "model/HRUGroup.h"
 #include "model/HydroProcessABC.h"
@@ -117,6 +118,13 @@ inline void Move(double *S, int from, int to, double amount) {
 using IndexArray = std::array<int, MAX_CONNECTIONS>;
 using RateArray = std::array<double, MAX_CONNECTIONS>;
 
+// Slots 0 and 1 carry values from one process to the next within one pass
+// of the process list over one HRU; slot 4 (the gauge elevation) lives longer.
+inline void ClearPassDebugVars() {
+  g_debug_vars[0] = 0.0;
+  g_debug_vars[1] = 0.0;
+}
+
 // EULER and ORDERED_SERIES: each process is applied and booked before the next.
 void SolveInSeries(CModel &model, const optStruct &Options, const time_struct &tt, MassBalanceWorkspace &ws,
                    IndexArray &iFrom, IndexArray &iTo, RateArray &rates) {
@@ -127,6 +135,7 @@ void SolveInSeries(CModel &model, const optStruct &Options, const time_struct &t
     double *S = ws.Phinew(k);
     const double *state = euler ? ws.Phi(k) : S;
     int column = 0;
+    ClearPassDebugVars();
     for (int j = 0; j < ws.nProcesses; j++) {
       int n = 0;
       if (model.ApplyProcess(j, state, pHRU, Options, tt, iFrom.data(), iTo.data(), n, rates.data())) {
@@ -162,18 +171,28 @@ void SolveIterHeun(CModel &model, const optStruct &Options, const time_struct &t
         P[i] = S[i];
         S[i] = S0[i];
       }
+      ClearPassDebugVars();
       for (int j = 0; j < ws.nProcesses; j++) {
         int n = 0;
-        ws.applied[j] =
-            model.ApplyProcess(j, S0, pHRU, Options, tt, iFrom.data(), iTo.data(), n, rates0.data());
+        const CHydroProcessABC *pProcess = model.GetProcess(j);
+        // A cascade fills each store to its room before the next gets water
+        // only when it divides the rate of the step, not each end's rate.
+        const bool cascade = pProcess->HasCascade();
+        ws.applied[j] = model.ApplyProcess(j, S0, pHRU, Options, tt, iFrom.data(), iTo.data(), n, rates0.data(),
+                                           !cascade);
         if (!ws.applied[j]) {
           continue;
         }
-        model.ApplyProcess(j, P, pHRU, Options, ws.ttEnd, iFrom.data(), iTo.data(), n, rates1.data());
+        model.ApplyProcess(j, P, pHRU, Options, ws.ttEnd, iFrom.data(), iTo.data(), n, rates1.data(), !cascade);
         double *G = ws.RateGuess(j);
         for (int q = 0; q < n; q++) {
           // Precipitation is known for the step; its end rate is no better estimate.
           G[q] = (iFrom[q] == iAtmosPrecip) ? rates0[q] : 0.5 * (rates0[q] + rates1[q]);
+        }
+        if (cascade) {
+          model.LimitRates(pProcess, S0, pHRU, Options, tt, G);
+        }
+        for (int q = 0; q < n; q++) {
           Move(S, iFrom[q], iTo[q], G[q] * tstep);
         }
       }
@@ -342,6 +361,12 @@ void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_stru
 bool CModel::ApplyProcess(int j, const double *state_var, const CHydroUnit *pHRU, const optStruct &Options,
                           const time_struct &tt, int *iFrom, int *iTo, int &nConnections,
                           double *rates_of_change) const {
+  return ApplyProcess(j, state_var, pHRU, Options, tt, iFrom, iTo, nConnections, rates_of_change, true);
+}
+
+bool CModel::ApplyProcess(int j, const double *state_var, const CHydroUnit *pHRU, const optStruct &Options,
+                          const time_struct &tt, int *iFrom, int *iTo, int &nConnections, double *rates_of_change,
+                          bool limit) const {
   if (j < 0 || j >= GetNumProcesses()) {
     ExitGracefully("CModel ApplyProcess::improper index", EXIT_BAD_INPUT);
   }
@@ -369,7 +394,14 @@ bool CModel::ApplyProcess(int j, const double *state_var, const CHydroUnit *pHRU
   }
 
   pProcess->GetRatesOfChange(state_var, pHRU, Options, tt, rates_of_change);
+  if (limit) {
+    LimitRates(pProcess, state_var, pHRU, Options, tt, rates_of_change);
+  }
+  return true;
+}
 
+void CModel::LimitRates(const CHydroProcessABC *pProcess, const double *state_var, const CHydroUnit *pHRU,
+                        const optStruct &Options, const time_struct &tt, double *rates) const {
   if (pProcess->HasCascade()) {
     // Only the compartments that cap a connection are asked for their room;
     // the last one takes whatever reaches it.
@@ -381,11 +413,12 @@ bool CModel::ApplyProcess(int j, const double *state_var, const CHydroUnit *pHRU
     for (int i = 0; i + 1 < pProcess->GetNumCascades(); i++) {
       max_state_var[chain[i]] = pHRU->GetStateVarMax(chain[i], state_var, Options);
     }
-    pProcess->Cascade(rates_of_change, state_var, max_state_var.data(), Options.timestep);
+    pProcess->Cascade(rates, state_var, max_state_var.data(), Options.timestep);
   }
-
-  pProcess->ApplyConstraints(state_var, pHRU, Options, tt, rates_of_change);
-  return true;
+  if (pProcess->AppliesConstraints()) {
+    pProcess->ApplyConstraints(state_var, pHRU, Options, tt, rates);
+  }
+  pProcess->LimitCascadeToSource(rates, state_var, Options.timestep);
 }
 
 void CModel::IncrementBalance(int q_star, int k, double moved) {

@@ -131,6 +131,14 @@ class CModel : public CModelABC {
   bool ApplyProcess(int j, const double *state_var, const CHydroUnit *pHRU, const optStruct &Options,
                     const time_struct &tt, int *iFrom, int *iTo, int &nConnections, double *rates_of_change) const;
   void IncrementBalance(int q_star, int k, double moved);
+  // ApplyProcess with the choice to stop after the process's own rates.
+  bool ApplyProcess(int j, const double *state_var, const CHydroUnit *pHRU, const optStruct &Options,
+                    const time_struct &tt, int *iFrom, int *iTo, int &nConnections, double *rates_of_change,
+                    bool limit) const;
+  // The cascade, the process's constraints and the cascade's source limit,
+  // in this order, on rates computed for state_var.
+  void LimitRates(const CHydroProcessABC *pProcess, const double *state_var, const CHydroUnit *pHRU,
+                  const optStruct &Options, const time_struct &tt, double *rates) const;
 
   // ---- meteorological forcing --------------------------------------------
   void GenerateGaugeWeights(const optStruct &Options);
@@ -159,6 +167,7 @@ class CModel : public CModelABC {
 
  private:
   friend void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_struct &tt);
+
 
   void RegisterStateVariable(sv_type typ, int layer);
 
