@@ -73,6 +73,7 @@ class CHydroUnit {
   double GetStateVarValue(int i) const { return _aStateVar[i]; }
   void SetStateVarValue(int i, double v) { _aStateVar[i] = v; }
   const double *GetStateVarArray() const { return _aStateVar.data(); }
+  int GetNumStateVarSlots() const { return static_cast<int>(_aStateVar.size()); }
 
   double GetPrecipMultiplier() const { return _precipMultiplier; }
   void SetPrecipMultiplier(double factor) { _precipMultiplier = factor; }

@@ -148,8 +148,13 @@ CModel::~CModel() {
 
 // ---- the state-variable table -----------------------------------------------
 
+// The unrecognised type is what a reader gets for a word that names no
+// store: it is never a model store, so it is absent rather than a fault.
 int CModel::GetStateVarIndex(sv_type type) const {
   if (static_cast<unsigned>(type) >= static_cast<unsigned>(NUM_SV_TYPES)) {
+    if (type == UNRECOGNIZED_SVTYPE) {
+      return -1;
+    }
     BadStateVarLookup(type, 0);
   }
   return _aStateVarIndex[type][0];
@@ -158,6 +163,9 @@ int CModel::GetStateVarIndex(sv_type type) const {
 int CModel::GetStateVarIndex(sv_type type, int layer) const {
   if (static_cast<unsigned>(type) >= static_cast<unsigned>(NUM_SV_TYPES) || layer < -1 ||
       layer >= MAX_SV_LAYERS) {
+    if (type == UNRECOGNIZED_SVTYPE) {
+      return -1;
+    }
     BadStateVarLookup(type, layer);
   }
   return _aStateVarIndex[type][LayerColumn(layer)];
@@ -192,6 +200,10 @@ void CModel::AddStateVariables(const sv_type *aSV, const int *aLev, int nSV) {
     ExitGracefullyIf(GetNumStateVars() >= MAX_STATE_VARS,
                      "CModel::AddStateVariables: exceeded maximum number of state variables in model",
                      EXIT_RUNTIME_FAULT);
+    // Each HRU sized its state array when it was built.
+    ExitGracefullyIf(!_aHRUs.empty(),
+                     "CModel::AddStateVariables: state variables cannot be added once HRUs exist",
+                     EXIT_BAD_INPUT);
     RegisterStateVariable(aSV[i], aLev[i]);
   }
 }

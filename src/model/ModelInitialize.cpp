@@ -76,6 +76,16 @@ void CModel::Initialize(const optStruct &Options) {
     }
   }
 
+  // An HRU sized its state array from the state variables that existed
+  // when it was built; every step reads and writes all of them.
+  for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) {
+    ExitGracefullyIf(pHRU->GetNumStateVarSlots() != GetNumStateVars(),
+                     "CModel::Initialize: HRU " + std::to_string(pHRU->GetID()) + " holds " +
+                         std::to_string(pHRU->GetNumStateVarSlots()) + " state variables, the model " +
+                         std::to_string(GetNumStateVars()),
+                     EXIT_BAD_INPUT);
+  }
+
   if (_nSnowLayers == 0 && StateVarExists(SNOW)) { _nSnowLayers = 1; }
 
   // The reader has initialised the precipitation process already. A

@@ -90,7 +90,7 @@ ModelBuilder &ModelBuilder::SubBasin(long ID, long downstream_ID) {
 }
 
 ModelBuilder &ModelBuilder::HRU(int ID, long basin_ID, double area, HRU_type type) {
-  HRUSpec h;
+  HRUPlan h;
   h.ID = ID;
   h.basin_ID = basin_ID;
   h.area = area;
@@ -128,7 +128,7 @@ ModelBuilder &ModelBuilder::HRUGroup(const std::string &name, const std::vector<
 }
 
 ModelBuilder &ModelBuilder::Gauge(const std::string &name) {
-  GaugeSpec g;
+  GaugePlan g;
   g.name = name;
   _gauges.push_back(g);
   _last = Last::GAUGE;
@@ -174,7 +174,7 @@ CModel *ModelBuilder::Build() {
   for (const auto &basin : _basins) {
     pM->AddSubBasin(new CSubBasin(basin.first, "SB" + std::to_string(basin.first), pM, basin.second));
   }
-  for (const HRUSpec &h : _HRUs) {
+  for (const HRUPlan &h : _HRUs) {
     CHydroUnit *pHRU =
         new CHydroUnit(pM, h.ID, pM->GetNumHRUs(), h.area, pM->GetSubBasinIndex(h.basin_ID), 0.0, h.latitude,
                        h.longitude, 0.0, 0.0, h.type, pProfile, pVeg, nullptr, nullptr, pLU);
@@ -205,7 +205,7 @@ CModel *ModelBuilder::Build() {
   }
 
   // The time-series file: gauges with constant series.
-  for (const GaugeSpec &g : _gauges) {
+  for (const GaugePlan &g : _gauges) {
     CGauge *pGauge = new CGauge(g.name, g.latitude, g.longitude, 0.0);
     pM->AddGauge(pGauge);
     for (const auto &f : g.forcings) {
