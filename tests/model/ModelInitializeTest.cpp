@@ -299,6 +299,20 @@ TEST(ModelInitializeTest, AreasAndInitialWaterStorage) {
   EXPECT_DOUBLE_EQ(m->GetInitialWaterStorage(), (10.0 - 20.0 + 3.0 * (50.0 + 4.0 + 8.0)) / 4.0);
 }
 
+// The soil's own porosity, which nothing requires here, sets the layers'
+// capacity: 0.5 m at 0.4, not the texture's estimate of 0.4386.
+TEST(ModelInitializeTest, LayerCapacityFollowsTheGivenPorosity) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  Minimal(b);
+  b.SoilLayers(2).LayerThickness(0.5);
+  CModel *m = b.BuildInitialized();
+  const CHydroUnit *pHRU = m->GetHydroUnit(0);
+  for (int layer = 0; layer < 2; layer++) {
+    EXPECT_DOUBLE_EQ(pHRU->GetSoilCapacity(layer), 200.0) << "layer " << layer;
+  }
+}
+
 TEST(ModelInitializeTest, ProcessesApplyWhereTheirConditionsHold) {
   ScopedOutputDir dir;
   ModelBuilder b;
