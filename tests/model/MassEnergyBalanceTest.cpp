@@ -334,32 +334,52 @@ TEST(MassEnergyBalanceTest, CumulativeBalanceSumsAndFlowBalanceKeepsTheLastStep)
 }
 
 // A process that a condition excludes books nothing in that HRU, but its
-// columns still count, so the next process books in its own column.
+// columns still count, so the next process books in its own column. HRU 1 is
+// a lake (both processes, k = 0.1 and 0.5), HRU 2 standard (the second only).
 TEST(MassEnergyBalanceTest, ExcludedProcessBooksNothingButAdvancesTheColumn) {
-  ScopedOutputDir dir;
-  ModelBuilder b;
-  b.Method(ORDERED_SERIES).Duration(1.0).SoilLayers(3);
-  b.Process([](CModel &m) {
-    CHydroProcessABC *p = new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.1);
-    p->AddCondition(BASIS_HRU_TYPE, COMPARE_IS, "LAKE");
-    return p;
-  });
-  b.Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 2), 0.5); });
-  b.SubBasin(1, -1);
-  b.HRU(1, 1, 1.0, HRU_LAKE).State(SOIL, 0, 100.0);
-  b.HRU(2, 1, 1.0).State(SOIL, 0, 100.0);
-  b.Gauge("G");
-  CModel *m = b.BuildInitialized();
+  struct Case {
+    numerical_method method;
+    double lake_first, lake_second;  // mm moved in the lake HRU
+    double standard_second;          // mm moved in the standard HRU
+    const char *label;
+  };
+  // Under ITER_HEUN (converged) a store drained at k ends at (1 - k/2)/(1 + k/2) of its start.
+  const double heun_lake = 100.0 - 100.0 * 0.7 / 1.3;
+  const Case cases[] = {
+      {EULER, 10.0, 50.0, 50.0, "euler"},
+      {ORDERED_SERIES, 10.0, 45.0, 50.0, "ordered series"},
+      {ITER_HEUN, heun_lake / 6.0, heun_lake * 5.0 / 6.0, 100.0 - 100.0 * 0.75 / 1.25, "heun"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    ModelBuilder b;
+    b.Method(c.method).Duration(1.0).SoilLayers(3);
+    Options.convergence_criterion = 1e-14;
+    Options.max_iterations = 500;
+    b.Process([](CModel &m) {
+      CHydroProcessABC *p = new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.1);
+      p->AddCondition(BASIS_HRU_TYPE, COMPARE_IS, "LAKE");
+      return p;
+    });
+    b.Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 2), 0.5); });
+    b.SubBasin(1, -1);
+    b.HRU(1, 1, 1.0, HRU_LAKE).State(SOIL, 0, 100.0);
+    b.HRU(2, 1, 1.0).State(SOIL, 0, 100.0);
+    b.Gauge("G");
+    CModel *m = b.BuildInitialized();
 
-  RunSteps(m, 1);
+    RunSteps(m, 1);
 
-  EXPECT_DOUBLE_EQ(m->aFlowBal[0][0], 10.0);
-  EXPECT_DOUBLE_EQ(m->aFlowBal[0][1], 45.0);
-  EXPECT_EQ(m->aFlowBal[1][0], 0.0);
-  EXPECT_EQ(m->aCumulativeBal[1][0], 0.0);
-  EXPECT_DOUBLE_EQ(m->aFlowBal[1][1], 50.0);
-  EXPECT_EQ(Value(*m, 1, SOIL, 1), 0.0);
-  EXPECT_DOUBLE_EQ(Value(*m, 1, SOIL, 0), 50.0);
+    EXPECT_NEAR(m->aFlowBal[0][0], c.lake_first, 1e-9);
+    EXPECT_NEAR(m->aFlowBal[0][1], c.lake_second, 1e-9);
+    EXPECT_EQ(m->aFlowBal[1][0], 0.0);
+    EXPECT_EQ(m->aCumulativeBal[1][0], 0.0);
+    EXPECT_NEAR(m->aFlowBal[1][1], c.standard_second, 1e-9);
+    EXPECT_EQ(Value(*m, 1, SOIL, 1), 0.0);
+    EXPECT_NEAR(Value(*m, 1, SOIL, 0), 100.0 - c.standard_second, 1e-9);
+    EXPECT_NEAR(Value(*m, 1, SOIL, 2), c.standard_second, 1e-9);
+  }
 }
 
 TEST(MassEnergyBalanceTest, ConnectionOntoItselfChangesThatStoreAlone) {

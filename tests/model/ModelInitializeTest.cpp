@@ -17,9 +17,14 @@
 #include "model/HydroProcessABC.h"
 #include "model/HydroUnit.h"
 #include "model/Model.h"
+#include "properties/GlobalParams.h"
+#include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
+#include "properties/TerrainClass.h"
 #include "properties/TransientParam.h"
+#include "properties/VegetationClass.h"
 #include "routing/SubBasin.h"
+#include "support/ClassProtocols.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestProcesses.h"
@@ -387,6 +392,55 @@ TEST(ModelInitializeTest, TransientParameterFollowsItsStepWithHourlySteps) {
     if (static_cast<int>((t + 1e-12) / dt) != n) { truncated_wrong++; }
   }
   EXPECT_GT(truncated_wrong, 0) << "the hourly sum should drift below n/24";
+}
+
+// Every owner kind: initialisation finds each parameter's class, and each
+// step writes the step's value into that class's record and no other.
+TEST(ModelInitializeTest, TransientParametersOfEveryOwnerKind) {
+  struct Row {
+    class_type owner;
+    const char *name;
+    const char *class_name;
+    double first;  // value of step 0; step n gives first + n
+    std::function<double()> current;
+  };
+  const Row rows[] = {
+      {CLASS_SOIL, "HBV_BETA", "BUILT_SOIL", 1.0,
+       [] { return CSoilClass::StringToSoilClass("BUILT_SOIL")->GetSoilProperty("HBV_BETA"); }},
+      {CLASS_VEGETATION, "MAX_CAPACITY", "BUILT_VEG", 10.0,
+       [] { return CVegetationClass::StringToVegClass("BUILT_VEG")->GetVegetationProperty("MAX_CAPACITY"); }},
+      {CLASS_LANDUSE, "MELT_FACTOR", "built_lu", 20.0,
+       [] { return CLandUseClass::StringToLUClass("BUILT_LU")->GetSurfaceProperty("MELT_FACTOR"); }},
+      {CLASS_TERRAIN, "DRAINAGE_DENSITY", "BUILT_TERRAIN", 30.0,
+       [] { return CTerrainClass::StringToTerrainClass("BUILT_TERRAIN")->GetTerrainProperty("DRAINAGE_DENSITY"); }},
+      {CLASS_GLOBAL, "SNOW_SWI", "", 40.0,
+       [] { return CGlobalParams::GetGlobalProperty(*CGlobalParams::GetParams(), "SNOW_SWI"); }},
+  };
+  ScopedOutputDir dir;
+  const int nSteps = 3;
+  ModelBuilder b;
+  Minimal(b);
+  b.Duration(nSteps);
+  MakeTerrainClass("BUILT_TERRAIN");  // the registry owns it; the model destroys it
+  CModel *m = b.Build();
+  for (const Row &row : rows) {
+    std::vector<double> values;
+    for (int n = 0; n < nSteps; n++) { values.push_back(row.first + n); }
+    m->AddTransientParameter(new CTransientParam(new CTimeSeries(row.name, "", "", Options.julian_start_day,
+                                                                 Options.julian_start_year, 1.0, values, true),
+                                                 row.name, row.owner, row.class_name));
+  }
+  m->Initialize(Options);
+
+  time_struct tt;
+  for (int n = 0; n < nSteps; n++) {
+    tt.model_time = n;
+    m->UpdateTransientParams(Options, tt);
+    for (const Row &row : rows) {
+      SCOPED_TRACE(std::string(row.name) + ", step " + std::to_string(n));
+      EXPECT_EQ(row.current(), row.first + n);
+    }
+  }
 }
 
 // Each outlet's volume counts over the whole watershed: two outlets of 100
