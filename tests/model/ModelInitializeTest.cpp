@@ -231,9 +231,11 @@ TEST(ModelInitializeTest, ConnectionsAreCountedAfterTheProcessesAreInitialized) 
   EXPECT_EQ(m->GetTotalConnections(), 1 + 3 + 0);
   ASSERT_EQ(m->aCumulativeBal.size(), 2u);
   ASSERT_EQ(m->aFlowBal.size(), 2u);
+  ASSERT_EQ(m->aCumulativeBal.columns(), 4u);
+  ASSERT_EQ(m->aFlowBal.columns(), 4u);
   for (int k = 0; k < 2; k++) {
-    EXPECT_EQ(m->aCumulativeBal[k], std::vector<double>(4, 0.0));
-    EXPECT_EQ(m->aFlowBal[k], std::vector<double>(4, 0.0));
+    EXPECT_EQ(std::vector<double>(m->aCumulativeBal[k], m->aCumulativeBal[k] + 4), std::vector<double>(4, 0.0));
+    EXPECT_EQ(std::vector<double>(m->aFlowBal[k], m->aFlowBal[k] + 4), std::vector<double>(4, 0.0));
   }
   EXPECT_EQ(m->GetCumulativeInput(), 0.0);
   EXPECT_EQ(m->GetCumulativeOutflow(), 0.0);
