@@ -14,6 +14,8 @@
 #include "model/HydroUnit.h"
 #include "model/Model.h"
 #include "processes/Flush.h"
+#include "properties/LandUseClass.h"
+#include "properties/SoilProfile.h"
 #include "routing/SubBasin.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
@@ -639,6 +641,25 @@ TEST_F(MassEnergyBalanceDeathTest, BookingOutsideTheBalanceColumns) {
   for (int column : {-1, 1}) {
     SCOPED_TRACE(column);
     EXPECT_STOPS_WITH(dir, m->IncrementBalance(column, 0, 1.0), "CModel::IncrementBalance: bad index");
+  }
+}
+
+// What holds for the whole run is checked once, before the first rates.
+TEST_F(MassEnergyBalanceDeathTest, AModelThatCannotBeSteppedStopsAtTheFirstStep) {
+  for (numerical_method method : {EULER, ORDERED_SERIES, ITER_HEUN}) {
+    SCOPED_TRACE(method);
+    ModelBuilder built;
+    built.Method(method).Duration(1.0).Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.1); });
+    built.SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G");
+    CModel *m = built.Build();
+    EXPECT_STOPS_WITH(dir, RunSteps(m, 1), "MassEnergyBalance: the model must be initialized first");
+    m->Initialize(Options);
+    // An HRU added after initialisation is in no table of the run.
+    m->AddHRU(new CHydroUnit(m, 2, 1, 1.0, 0, 0.0, 45.0, -80.0, 0.0, 0.0, HRU_STANDARD,
+                             CSoilProfile::StringToSoilProfile("BUILT_PROFILE"),
+                             m->GetHydroUnit(0)->GetVegetationClass(), nullptr, nullptr,
+                             CLandUseClass::StringToLUClass("BUILT_LU")));
+    EXPECT_STOPS_WITH(dir, RunSteps(m, 1), "MassEnergyBalance: the model must be initialized first");
   }
 }
 

@@ -445,6 +445,69 @@ TEST(ModelInitializeTest, TransientParametersOfEveryOwnerKind) {
   }
 }
 
+// The capacities that only class parameters change are kept from
+// initialisation; a time-varying soil or land-use parameter refreshes them
+// in the step it changes. Those that follow the states or the season are
+// worked out when asked.
+TEST(ModelInitializeTest, CapacitiesFollowTimeVaryingParameters) {
+  ScopedOutputDir dir;
+  const int nSteps = 3;
+  const std::vector<double> dep_max = {12.5, 20.0, 0.0};
+  const std::vector<double> porosity = {0.4, 0.3, 0.2};
+  ModelBuilder b;
+  Minimal(b);
+  b.Duration(nSteps).SoilLayers(2).LayerThickness(0.5).LandUse("DEP_MAX", 12.5);
+  b.StateVariable(DEPRESSION).StateVariable(SNOW).StateVariable(SNOW_LIQ).StateVariable(CANOPY);
+  CModel *m = b.Build();
+  const struct {
+    const char *name;
+    class_type owner;
+    const char *class_name;
+    const std::vector<double> &values;
+  } series[] = {{"DEP_MAX", CLASS_LANDUSE, "BUILT_LU", dep_max}, {"POROSITY", CLASS_SOIL, "BUILT_SOIL", porosity}};
+  for (const auto &ts : series) {
+    m->AddTransientParameter(new CTransientParam(new CTimeSeries(ts.name, "", "", Options.julian_start_day,
+                                                                 Options.julian_start_year, 1.0, ts.values, true),
+                                                 ts.name, ts.owner, ts.class_name));
+  }
+  m->Initialize(Options);
+  CHydroUnit *pHRU = m->GetHydroUnit(0);
+  const int iDep = m->GetStateVarIndex(DEPRESSION), iSoil = m->GetStateVarIndex(SOIL, 1);
+  const int iSnow = m->GetStateVarIndex(SNOW), iLiquid = m->GetStateVarIndex(SNOW_LIQ);
+  auto max = [&](int i, const double *state) { return pHRU->GetStateVarMax(i, state, Options); };
+  EXPECT_EQ(max(iDep, pHRU->GetStateVarArray()), 12.5);
+  EXPECT_DOUBLE_EQ(max(iSoil, pHRU->GetStateVarArray()), 200.0);
+
+  time_struct tt;
+  for (int n = 0; n < nSteps; n++) {
+    SCOPED_TRACE("step " + std::to_string(n));
+    tt.model_time = n;
+    m->UpdateTransientParams(Options, tt);
+    EXPECT_EQ(max(iDep, pHRU->GetStateVarArray()), dep_max[n] > 0.0 ? dep_max[n] : ALMOST_INF);
+    EXPECT_DOUBLE_EQ(max(iSoil, pHRU->GetStateVarArray()), 1000.0 * 0.5 * porosity[n]);
+  }
+  // The liquid the pack holds follows the states it is asked with.
+  std::vector<double> state(pHRU->GetStateVarArray(), pHRU->GetStateVarArray() + m->GetNumStateVars());
+  state[iSnow] = 100.0;
+  EXPECT_NEAR(max(iLiquid, state.data()), 5.0, 1e-12);
+  state[iSnow] = 40.0;
+  EXPECT_NEAR(max(iLiquid, state.data()), 2.0, 1e-12);
+}
+
+// A soil store past the HRUs' layers holds nothing to cache: initialisation
+// goes on, and asking its capacity names the missing layer (the third soil
+// store counts as layer 2, whatever layer it was registered with).
+TEST(ModelInitializeDeathTest, SoilStorePastTheLayersStopsWhenAsked) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  Minimal(b);
+  b.SoilLayers(2).StateVariable(SOIL, 3);
+  CModel *m = b.BuildInitialized();
+  const CHydroUnit *pHRU = m->GetHydroUnit(0);
+  EXPECT_STOPS_WITH(dir, pHRU->GetStateVarMax(m->GetStateVarIndex(SOIL, 3), pHRU->GetStateVarArray(), Options),
+                    "CHydroUnit::GetSoilCapacity: HRU 1 has no soil layer 2");
+}
+
 // Each outlet's volume counts over the whole watershed: two outlets of 100
 // and 300 km2 each releasing 1 mm over their own area release 1 mm in all.
 TEST(ModelInitializeTest, CumulativeOutflowOfSeveralOutlets) {
