@@ -23,9 +23,6 @@
 #include "routing/SubBasin.h"
 #include "transport/TransportModel.h"
 
-// Checks on the per-step path use a plain if: ExitGracefullyIf would build its
-// message text, an allocation, on every call.
-
 namespace {
 
 // The driver runs a step while its start is below duration less this (d), so
