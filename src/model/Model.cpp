@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "forcing/ForcingWorkspace.h"
 #include "forcing/Gauge.h"
 #include "forcing/TimeSeriesABC.h"
 #include "foundation/DateTime.h"

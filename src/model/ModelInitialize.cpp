@@ -121,7 +121,7 @@ void CModel::Initialize(const optStruct &Options) {
   _UTMZone = WatershedUTMZone(*this);
   for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) { pHRU->Initialize(_UTMZone); }
   BindHRUStorage();
-  for (const std::unique_ptr<CGauge> &pGauge : _aGauges) { pGauge->Initialize(Options, _UTMZone); }
+  InitializeGauges(Options);
   for (const std::unique_ptr<CTransientParam> &pTP : _aTransientParams) { pTP->Initialize(Options); }
 
   Progress(Options, "  Generating Gauge Interpolation Weights...");
