@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "forcing/Gauge.h"
+#include "forcing/TimeSeries.h"
 #include "foundation/Constants.h"
 #include "foundation/DateTime.h"
+#include "foundation/Forcings.h"
 #include "foundation/Globals.h"
 #include "foundation/Options.h"
 #include "input/ParseInput.h"
@@ -118,7 +120,13 @@ CModel *BuildModel(int nHRUs, Stores &st) {
     pHRU->SetStateVarValue(st.soil1, 100.0 + k % 7);
     pHRU->SetStateVarValue(st.GW, 400.0);
   }
-  pM->AddGauge(new CGauge("BENCH_GAUGE", 45.0, -80.0, 300.0));
+  // Gauge initialisation wants precipitation and daily temperatures; the
+  // solver reads none of them.
+  CGauge *pGauge = new CGauge("BENCH_GAUGE", 45.0, -80.0, 300.0);
+  pM->AddGauge(pGauge);
+  for (forcing_type f : {PRECIP, TEMP_DAILY_MIN, TEMP_DAILY_MAX}) {
+    pGauge->AddTimeSeries(new CTimeSeries(ForcingToString(f), "", 0.0), f);
+  }
   pM->Initialize(Options);
   return pM;
 }
@@ -128,7 +136,8 @@ struct HandModel {
   Stores st;
   int nHRUs = 0;
   int nColumns = 7;
-  std::vector<double> X;         // [HRU][store]
+  std::vector<double> X;         // [HRU][store]: at the start of the step
+  std::vector<double> Xnew;      // [HRU][store]: being built for its end
   std::vector<double> CB, FB;    // [HRU][connection]
   std::vector<double> capacity;  // [HRU]: of SOIL[0], mm
   std::vector<double> areaM2;    // [HRU]
@@ -137,6 +146,7 @@ struct HandModel {
 
   explicit HandModel(const CModel &m, const Stores &stores) : st(stores), nHRUs(m.GetNumHRUs()) {
     X.resize(static_cast<size_t>(nHRUs) * st.n);
+    Xnew.resize(X.size());
     CB.assign(static_cast<size_t>(nHRUs) * nColumns, 0.0);
     FB.assign(static_cast<size_t>(nHRUs) * nColumns, 0.0);
     routed.assign(N_BASINS, 0.0);
@@ -165,9 +175,11 @@ struct HandModel {
     std::fill(routed.begin(), routed.end(), 0.0);
     const int n = st.n;
     for (int k = 0; k < nHRUs; k++) {
-      double *S = &X[static_cast<size_t>(k) * n];
-      double S0[16];
-      std::memcpy(S0, S, n * sizeof(double));
+      const double *S0 = &X[static_cast<size_t>(k) * n];
+      double *S = &Xnew[static_cast<size_t>(k) * n];
+      for (int i = 0; i < n; i++) {
+        S[i] = S0[i];
+      }
       const double *R = ORDERED ? S : S0;
       double *cb = &CB[static_cast<size_t>(k) * nColumns];
       double *fb = &FB[static_cast<size_t>(k) * nColumns];
@@ -185,10 +197,11 @@ struct HandModel {
       MoveBook(S, st.dep, st.SW, R[st.dep] / dt, dt, cb + 6, fb + 6);
     }
     for (int k = 0; k < nHRUs; k++) {
-      double *S = &X[static_cast<size_t>(k) * n];
+      double *S = &Xnew[static_cast<size_t>(k) * n];
       routed[basin[k]] += (S[st.SW] * METER_PER_MM) * areaM2[k];
       S[st.SW] = 0.0;
     }
+    X.swap(Xnew);
   }
 };
 

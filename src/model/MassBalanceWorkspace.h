@@ -18,6 +18,7 @@ struct ProcessPlan {
   const int *iTo;
   int nConnections;  // own and cascade connections
   int column;        // its first balance column
+  int from0, to0;    // the first connection, kept here for the many one-connection processes
   bool cascade;
   bool constrains;
 };

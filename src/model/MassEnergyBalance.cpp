@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -71,6 +70,15 @@ inline void ClearPassDebugVars() {
   g_debug_vars[1] = 0.0;
 }
 
+// Rows of a few stores are copied element by element: a library copy costs
+// a call, and the solver reads single stores of the row right after it,
+// which its wide stores cannot hand on to.
+inline void CopyRow(double *to, const double *from, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    to[i] = from[i];
+  }
+}
+
 // A rate array whose entries are 0 wherever a process may look: the loops
 // that read a process's rates set them back to 0 as they go, so no
 // application needs to clear them first.
@@ -111,8 +119,9 @@ void SolveInSeries(const CModel &model, const optStruct &Options, const time_str
   for (int k = 0; k < nHRUs; k++) {
     const CHydroUnit *pHRU = ws.HRUs[k];
     double *S = ws.Phinew(k);
-    std::memcpy(S, ws.start[k], nSV * sizeof(double));
-    const double *state = euler ? ws.start[k] : S;
+    const double *S0 = ws.start[k];
+    CopyRow(S, S0, nSV);
+    const double *state = euler ? S0 : S;
     double *CB = cumulative[k];
     double *FB = flow[k];
     const char *applies = ws.AppliesRow(k);
@@ -126,6 +135,14 @@ void SolveInSeries(const CModel &model, const optStruct &Options, const time_str
       LimitedRates(model, pp, state, pHRU, Options, tt, rates.data());
       double *cb = CB + pp.column;
       double *fb = FB + pp.column;
+      if (pp.nConnections == 1) {
+        const double amount = rates[0] * tstep;
+        rates[0] = 0.0;
+        Move(S, pp.from0, pp.to0, amount);
+        cb[0] += amount;
+        fb[0] = amount;
+        continue;
+      }
       const int *from = pp.iFrom;
       const int *to = pp.iTo;
       for (int q = 0; q < pp.nConnections; q++) {
@@ -153,7 +170,7 @@ void SolveIterHeun(const CModel &model, const optStruct &Options, const time_str
     double *S = ws.Phinew(k);
     double *P = ws.PhiPrevIter(k);
     const char *applies = ws.AppliesRow(k);
-    std::memcpy(S, S0, static_cast<size_t>(nSV) * sizeof(double));
+    CopyRow(S, S0, static_cast<size_t>(nSV));
     int iteration = 0;
     while (true) {
       iteration++;
@@ -321,8 +338,10 @@ std::unique_ptr<MassBalanceWorkspace> CModel::BuildWorkspace(const optStruct &Op
     CheckConnectionCount(n);
     ExitGracefullyIf(_aShouldApplyProcess[j].size() != _aHRUs.size(), "CModel ApplyProcess::improper HRU index",
                      EXIT_RUNTIME_FAULT);
-    ws->plan.push_back(ProcessPlan{pProcess, pProcess->GetFromIndices(), pProcess->GetToIndices(), n, column,
-                                   pProcess->HasCascade(), pProcess->AppliesConstraints()});
+    const int from0 = n > 0 ? pProcess->GetFromIndices()[0] : -1;
+    const int to0 = n > 0 ? pProcess->GetToIndices()[0] : -1;
+    ws->plan.push_back(ProcessPlan{pProcess, pProcess->GetFromIndices(), pProcess->GetToIndices(), n, column, from0,
+                                   to0, pProcess->HasCascade(), pProcess->AppliesConstraints()});
     ws->rateRowWidth = std::max(ws->rateRowWidth, n);
     column += n;
   }
@@ -408,7 +427,7 @@ void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_stru
   // Nothing reads an HRU's new states before all HRUs are solved.
   const size_t nSV = static_cast<size_t>(ws.nStateVars);
   for (int k = 0; k < ws.nHRUs; k++) {
-    std::memcpy(model._aHRUs[k]->GetStateVarArray(), ws.Phinew(k), nSV * sizeof(double));
+    CopyRow(model._aHRUs[k]->GetStateVarArray(), ws.Phinew(k), nSV);
   }
 
   if (t + tstep >= Options.duration - END_OF_RUN_TOLERANCE) {
