@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "foundation/Constants.h"
@@ -156,6 +157,25 @@ void SolveInSeries(const CModel &model, const optStruct &Options, const time_str
   }
 }
 
+// Whether the mean absolute change between two estimates is within the
+// criterion. The sum of its non-negative terms only grows, so it stops at the
+// first store whose change already puts the mean past the criterion: the
+// answer is that of the whole sum, and an estimate still far off costs one
+// store's test.
+inline bool Settled(const double *S, const double *P, int nSV, double criterion) {
+  if (nSV <= 0) {
+    return 0.0 <= criterion;
+  }
+  double change = 0.0;
+  for (int i = 0; i < nSV; i++) {
+    change += std::fabs(S[i] - P[i]);
+    if (!(change / nSV <= criterion)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // ITER_HEUN: the trapezoid of the rates at the start and at the latest end
 // estimate, iterated until the end state settles.
 void SolveIterHeun(const CModel &model, const optStruct &Options, const time_struct &tt,
@@ -167,17 +187,17 @@ void SolveIterHeun(const CModel &model, const optStruct &Options, const time_str
   for (int k = 0; k < ws.nHRUs; k++) {
     const CHydroUnit *pHRU = ws.HRUs[k];
     const double *S0 = ws.start[k];
-    double *S = ws.Phinew(k);
-    double *P = ws.PhiPrevIter(k);
     const char *applies = ws.AppliesRow(k);
-    CopyRow(S, S0, static_cast<size_t>(nSV));
+    // Two rows take turns: the estimate being built (S) and the one before
+    // it (P); the first iteration's earlier estimate is the start state.
+    double *const result = ws.Phinew(k);
+    double *S = result;
+    double *P = ws.PhiPrevIter(k);
+    CopyRow(P, S0, static_cast<size_t>(nSV));
     int iteration = 0;
     while (true) {
       iteration++;
-      for (int i = 0; i < nSV; i++) {
-        P[i] = S[i];
-        S[i] = S0[i];
-      }
+      CopyRow(S, S0, static_cast<size_t>(nSV));
       ClearPassDebugVars();
       for (int j = 0; j < ws.nProcesses; j++) {
         if (!applies[j]) {
@@ -213,16 +233,13 @@ void SolveIterHeun(const CModel &model, const optStruct &Options, const time_str
           }
         }
       }
-      double change = 0.0;
-      for (int i = 0; i < nSV; i++) {
-        change += std::fabs(S[i] - P[i]);
-      }
-      if (nSV > 0) {
-        change /= nSV;
-      }
-      if (change <= Options.convergence_criterion || iteration >= Options.max_iterations) {
+      if (iteration >= Options.max_iterations || Settled(S, P, nSV, Options.convergence_criterion)) {
         break;
       }
+      std::swap(S, P);
+    }
+    if (S != result) {
+      CopyRow(result, S, static_cast<size_t>(nSV));
     }
     double *CB = cumulative[k];
     double *FB = flow[k];
