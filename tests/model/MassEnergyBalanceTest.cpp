@@ -131,6 +131,21 @@ double EulerResult(double S0, double k, double dt, int n) { return S0 * std::pow
 double TrapezoidResult(double S0, double k, double dt, int n) {
   return S0 * std::pow((1.0 - 0.5 * k * dt) / (1.0 + 0.5 * k * dt), n);
 }
+// A fixed number of iterations of S = S0 - dt (k S0 + k P) / 2 per step, P
+// the previous iteration's estimate, the first one S0.
+double IteratedResult(double S0, double k, double dt, int n, int iterations) {
+  double S = S0;
+  for (int step = 0; step < n; step++) {
+    double P = S;
+    double next = S;
+    for (int m = 0; m < iterations; m++) {
+      next = S - dt * 0.5 * (k * S + k * P);
+      P = next;
+    }
+    S = next;
+  }
+  return S;
+}
 
 TEST(MassEnergyBalanceTest, MethodsMatchTheLinearReservoir) {
   const ReservoirCase cases[] = {
@@ -141,6 +156,8 @@ TEST(MassEnergyBalanceTest, MethodsMatchTheLinearReservoir) {
       {ITER_HEUN, 1e-15, 500, 0.4, 0.25, 16, 1, "heun converged, quarter-day steps"},
       {ITER_HEUN, 1e-15, 500, 0.2, 1.0, 8, 40, "heun converged, 40 connections, more than (state vars)^2"},
       {ITER_HEUN, 1e-15, 1, 0.2, 1.0, 8, 1, "heun with one iteration is euler"},
+      {ITER_HEUN, 1e-15, 2, 0.2, 1.0, 8, 1, "heun stopped after two iterations"},
+      {ITER_HEUN, 1e-15, 3, 0.2, 1.0, 8, 1, "heun stopped after three iterations"},
   };
   for (const ReservoirCase &c : cases) {
     SCOPED_TRACE(c.label);
@@ -163,9 +180,12 @@ TEST(MassEnergyBalanceTest, MethodsMatchTheLinearReservoir) {
 
     RunSteps(m, c.steps);
 
-    const bool trapezoid = c.method == ITER_HEUN && c.max_iterations > 1;
-    const double expected =
-        trapezoid ? TrapezoidResult(S0, c.k, c.dt, c.steps) : EulerResult(S0, c.k, c.dt, c.steps);
+    double expected = EulerResult(S0, c.k, c.dt, c.steps);
+    if (c.method == ITER_HEUN && c.max_iterations > 3) {
+      expected = TrapezoidResult(S0, c.k, c.dt, c.steps);
+    } else if (c.method == ITER_HEUN) {
+      expected = IteratedResult(S0, c.k, c.dt, c.steps, static_cast<int>(c.max_iterations));
+    }
     EXPECT_NEAR(Value(*m, 0, SOIL, 0), expected, 1e-10);
     EXPECT_NEAR(Value(*m, 0, SOIL, 1), S0 - expected, 1e-10);
     double booked = 0.0;
