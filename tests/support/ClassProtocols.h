@@ -408,20 +408,21 @@ ClassKind MakeClassKind(const std::string &name, const ClassProtocol<Record> &p,
   return k;
 }
 
-// The five kinds; the classes that set_on_class and get_on_class use are
-// made on their first use, in the kinds' registries.
+// The class of a kind that keyed access on a class uses, made on its first use.
+template <class Class>
+Class *KindClass(const char *tag, Class *(*find)(const std::string &)) {
+  Class *c = find(tag);
+  return c != nullptr ? c : new Class(tag);  // the registry owns it
+}
+
+// The five kinds.
 inline std::vector<ClassKind> AllClassKinds() {
   std::vector<ClassKind> kinds;
 
   ClassKind soil = MakeClassKind("soil", kSoilProtocol, SoilKeys());
-  soil.set_on_class = [](const std::string &key, double v) {
-    CSoilClass *c = CSoilClass::StringToSoilClass("KIND_SOIL");
-    (c != nullptr ? c : new CSoilClass("KIND_SOIL"))->SetSoilProperty(key, v);
-  };
-  soil.get_on_class = [](const std::string &key) {
-    CSoilClass *c = CSoilClass::StringToSoilClass("KIND_SOIL");
-    return (c != nullptr ? c : new CSoilClass("KIND_SOIL"))->GetSoilProperty(key);
-  };
+  auto soil_class = [] { return KindClass<CSoilClass>("KIND_SOIL", CSoilClass::StringToSoilClass); };
+  soil.set_on_class = [soil_class](const std::string &key, double v) { soil_class()->SetSoilProperty(key, v); };
+  soil.get_on_class = [soil_class](const std::string &key) { return soil_class()->GetSoilProperty(key); };
   soil.follow = [](std::vector<double> &d, const std::string &key) {
     soil_struct S = FromDoubles<soil_struct>(d);
     if ((key == "POROSITY" || key == "STONE_FRAC") && !IsParamMarker(S.POROSITY) && !IsParamMarker(S.STONE_FRAC)) {
@@ -434,42 +435,31 @@ inline std::vector<ClassKind> AllClassKinds() {
   kinds.push_back(soil);
 
   ClassKind veg = MakeClassKind("vegetation", kVegProtocol, VegetationKeys());
-  veg.set_on_class = [](const std::string &key, double v) {
-    CVegetationClass *c = CVegetationClass::StringToVegClass("KIND_VEG");
-    (c != nullptr ? c : new CVegetationClass("KIND_VEG"))->SetVegetationProperty(key, v);
-  };
-  veg.get_on_class = [](const std::string &key) {
-    CVegetationClass *c = CVegetationClass::StringToVegClass("KIND_VEG");
-    return (c != nullptr ? c : new CVegetationClass("KIND_VEG"))->GetVegetationProperty(key);
-  };
+  auto veg_class = [] { return KindClass<CVegetationClass>("KIND_VEG", CVegetationClass::StringToVegClass); };
+  veg.set_on_class = [veg_class](const std::string &key, double v) { veg_class()->SetVegetationProperty(key, v); };
+  veg.get_on_class = [veg_class](const std::string &key) { return veg_class()->GetVegetationProperty(key); };
   veg.is_key = CVegetationClass::IsVegetationKey;
   veg.write_block = [](std::ostream &out) { CVegetationClass::WriteParamsToFile(out); };
   veg.block_head = kVegBlockHead;
   kinds.push_back(veg);
 
   ClassKind lu = MakeClassKind("land use", kSurfaceProtocol, SurfaceKeys());
-  lu.set_on_class = [](const std::string &key, double v) {
-    CLandUseClass *c = CLandUseClass::StringToLUClass("KIND_LU");
-    (c != nullptr ? c : new CLandUseClass("KIND_LU"))->SetSurfaceProperty(key, v);
-  };
-  lu.get_on_class = [](const std::string &key) {
-    CLandUseClass *c = CLandUseClass::StringToLUClass("KIND_LU");
-    return (c != nullptr ? c : new CLandUseClass("KIND_LU"))->GetSurfaceProperty(key);
-  };
+  auto lu_class = [] { return KindClass<CLandUseClass>("KIND_LU", CLandUseClass::StringToLUClass); };
+  lu.set_on_class = [lu_class](const std::string &key, double v) { lu_class()->SetSurfaceProperty(key, v); };
+  lu.get_on_class = [lu_class](const std::string &key) { return lu_class()->GetSurfaceProperty(key); };
   lu.is_key = CLandUseClass::IsSurfaceKey;
   lu.write_block = [](std::ostream &out) { CLandUseClass::WriteParamsToFile(out); };
   lu.block_head = kLandUseBlockHead;
   kinds.push_back(lu);
 
   ClassKind terrain = MakeClassKind("terrain", kTerrainProtocol, TerrainKeys());
-  terrain.set_on_class = [](const std::string &key, double v) {
-    CTerrainClass *c = CTerrainClass::StringToTerrainClass("KIND_TERRAIN");
-    (c != nullptr ? c : new CTerrainClass("KIND_TERRAIN"))->SetTerrainProperty(key, v);
+  auto terrain_class = [] {
+    return KindClass<CTerrainClass>("KIND_TERRAIN", CTerrainClass::StringToTerrainClass);
   };
-  terrain.get_on_class = [](const std::string &key) {
-    CTerrainClass *c = CTerrainClass::StringToTerrainClass("KIND_TERRAIN");
-    return (c != nullptr ? c : new CTerrainClass("KIND_TERRAIN"))->GetTerrainProperty(key);
+  terrain.set_on_class = [terrain_class](const std::string &key, double v) {
+    terrain_class()->SetTerrainProperty(key, v);
   };
+  terrain.get_on_class = [terrain_class](const std::string &key) { return terrain_class()->GetTerrainProperty(key); };
   terrain.is_key = CTerrainClass::IsTerrainKey;
   terrain.write_block = [](std::ostream &out) { CTerrainClass::WriteParamsToFile(out); };
   terrain.block_head = kTerrainBlockHead;
