@@ -38,7 +38,9 @@ struct MassBalanceWorkspace {
   std::vector<char> applies;      // [HRU][process]: the process applies to the HRU
   std::vector<int> basinOf;       // [HRU]: the sub-basin its surface water goes to
   std::vector<double> areaM2;     // [HRU]: m2
-  std::vector<const double *> start;      // [HRU]: its states, those of the start of the step until written back
+  // [HRU]: the HRU's own states, read as the start of the step and written
+  // back at its end without touching the HRU objects.
+  std::vector<double *> start;
   std::vector<const CHydroUnit *> HRUs;   // [HRU]
 
   std::vector<double> aPhinew;       // [HRU][state variable]: the states being built for the end of the step

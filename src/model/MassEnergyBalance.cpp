@@ -382,7 +382,7 @@ std::unique_ptr<MassBalanceWorkspace> CModel::BuildWorkspace(const optStruct &Op
     }
     ws->basinOf[k] = b;
     ws->areaM2[k] = pHRU->GetArea() * M2_PER_KM2;
-    ws->start[k] = pHRU->GetStateVarArray();
+    ws->start[k] = _aHRUs[k]->GetStateVarArray();
     ws->HRUs[k] = pHRU;
   }
 
@@ -444,7 +444,7 @@ void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_stru
   // Nothing reads an HRU's new states before all HRUs are solved.
   const size_t nSV = static_cast<size_t>(ws.nStateVars);
   for (int k = 0; k < ws.nHRUs; k++) {
-    CopyRow(model._aHRUs[k]->GetStateVarArray(), ws.Phinew(k), nSV);
+    CopyRow(ws.start[k], ws.Phinew(k), nSV);
   }
 
   if (t + tstep >= Options.duration - END_OF_RUN_TOLERANCE) {
