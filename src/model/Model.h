@@ -198,7 +198,6 @@ class CModel : public CModelABC {
  private:
   friend void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_struct &tt);
 
-
   void RegisterStateVariable(sv_type typ, int layer);
   // The look-up of a type or layer outside the table: -1 for the unrecognised
   // type, else the run stops.
