@@ -107,7 +107,8 @@ CModel *BuildModel(int nHRUs, Stores &st) {
 
   for (int b = 0; b < N_BASINS; b++) {
     // A chain: basin b + 1 drains into basin b, basin 1 is the outlet.
-    pM->AddSubBasin(new CSubBasin(b + 1, "SB" + std::to_string(b + 1), pM, b == 0 ? -1 : b));
+    pM->AddSubBasin(new CSubBasin(b + 1, "SB" + std::to_string(b + 1), pM, b == 0 ? -1 : b, nullptr, PARAM_AUTO,
+                                  PARAM_AUTO, true));
   }
   for (int k = 0; k < nHRUs; k++) {
     const int b = k % N_BASINS;
@@ -230,6 +231,7 @@ void ResetOptions(numerical_method method, int nSteps) {
   SetOptionStartValues(Options);
   Options.silent_mode = true;
   Options.sol_method = method;
+  Options.routing = ROUTE_NONE;  // the sub-basins have no channel profile
   Options.timestep = 1.0;
   Options.duration = nSteps;
 }

@@ -21,6 +21,7 @@ struct ProcessPlan {
   int from0, to0;    // the first connection, kept here for the many one-connection processes
   bool cascade;
   bool constrains;
+  bool startRatesOnly;  // ITER_HEUN moves its start-of-step rates (precipitation)
 };
 
 struct MassBalanceWorkspace {

@@ -218,8 +218,9 @@ void SolveIterHeun(const CModel &model, const optStruct &Options, const time_str
         const int *from = pp.iFrom;
         const int *to = pp.iTo;
         for (int q = 0; q < pp.nConnections; q++) {
-          // Precipitation is known for the step; its end rate is no better estimate.
-          G[q] = (from[q] == iAtmosPrecip) ? rates0[q] : 0.5 * (rates0[q] + rates1[q]);
+          // Precipitation is known for the step; its end rate is no better estimate
+          // (its snow-depth, cold-content and deficit rates included).
+          G[q] = (pp.startRatesOnly || from[q] == iAtmosPrecip) ? rates0[q] : 0.5 * (rates0[q] + rates1[q]);
           rates0[q] = 0.0;
           rates1[q] = 0.0;
           if (!pp.cascade) {
@@ -358,7 +359,8 @@ std::unique_ptr<MassBalanceWorkspace> CModel::BuildWorkspace(const optStruct &Op
     const int from0 = n > 0 ? pProcess->GetFromIndices()[0] : -1;
     const int to0 = n > 0 ? pProcess->GetToIndices()[0] : -1;
     ws->plan.push_back(ProcessPlan{pProcess, pProcess->GetFromIndices(), pProcess->GetToIndices(), n, column, from0,
-                                   to0, pProcess->HasCascade(), pProcess->AppliesConstraints()});
+                                   to0, pProcess->HasCascade(), pProcess->AppliesConstraints(),
+                                   pProcess->GetProcessType() == PRECIPITATION});
     ws->rateRowWidth = std::max(ws->rateRowWidth, n);
     column += n;
   }

@@ -4,6 +4,7 @@
 
 #include "forcing/Gauge.h"
 #include "forcing/TimeSeries.h"
+#include "foundation/Constants.h"
 #include "foundation/Forcings.h"
 #include "foundation/Globals.h"
 #include "input/ParseInput.h"
@@ -15,10 +16,19 @@
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
 #include "properties/SoilProfile.h"
+#include "properties/TerrainClass.h"
 #include "properties/VegetationClass.h"
 #include "routing/SubBasin.h"
 #include "support/ClassProtocols.h"
 #include "support/ModelBuilder.h"
+
+namespace {
+std::vector<std::string> Keys(const std::vector<ModelBuilder::KeyedValue> &values) {
+  std::vector<std::string> keys;
+  for (const auto &kv : values) { keys.push_back(kv.first); }
+  return keys;
+}
+}  // namespace
 
 ModelBuilder::ModelBuilder() {
   SetOptionStartValues(::Options);
@@ -26,6 +36,7 @@ ModelBuilder::ModelBuilder() {
   ::Options.noisy_mode = false;
   ::Options.duration = 10.0;
   ::Options.timestep = 1.0;
+  ::Options.routing = ROUTE_NONE;
   _soil = {{"SAND_CON", 0.4}, {"CLAY_CON", 0.2}, {"ORG_CON", 0.0}, {"POROSITY", 0.4}, {"STONE_FRAC", 0.0}};
 }
 
@@ -76,6 +87,11 @@ ModelBuilder &ModelBuilder::LandUse(const std::string &key, double value) {
   return *this;
 }
 
+ModelBuilder &ModelBuilder::Terrain(const std::string &key, double value) {
+  _terrain.emplace_back(key, value);
+  return *this;
+}
+
 ModelBuilder &ModelBuilder::StateVariable(sv_type type, int layer) {
   _stateVars.emplace_back(type, layer);
   return *this;
@@ -87,7 +103,13 @@ ModelBuilder &ModelBuilder::Process(ProcessFactory make) {
 }
 
 ModelBuilder &ModelBuilder::SubBasin(long ID, long downstream_ID) {
-  _basins.emplace_back(ID, downstream_ID);
+  return SubBasin([ID, downstream_ID](CModel &m) {
+    return new CSubBasin(ID, "SB" + std::to_string(ID), &m, downstream_ID, nullptr, PARAM_AUTO, PARAM_AUTO, true);
+  });
+}
+
+ModelBuilder &ModelBuilder::SubBasin(BasinFactory make) {
+  _basins.push_back(std::move(make));
   return *this;
 }
 
@@ -167,10 +189,13 @@ CModel *ModelBuilder::Build() {
   Options.num_soil_layers = _nSoilLayers;
 
   // The class-properties file: one class of each kind and the global
-  // parameters, none of them required.
-  CSoilClass *pSoil = MakeSoilClass("BUILT_SOIL", {}, {}, _soil);  // the registries own the classes
-  CVegetationClass *pVeg = MakeVegClass("BUILT_VEG", {}, {}, _veg);
-  CLandUseClass *pLU = MakeLandUseClass("BUILT_LU", {}, {}, _landUse);
+  // parameters. A value given for a class is a parameter some process
+  // requires, so completion keeps it.
+  CSoilClass *pSoil = MakeSoilClass("BUILT_SOIL", Keys(_soil), {}, _soil);  // the registries own the classes
+  CVegetationClass *pVeg = MakeVegClass("BUILT_VEG", Keys(_veg), {}, _veg);
+  CLandUseClass *pLU = MakeLandUseClass("BUILT_LU", Keys(_landUse), {}, _landUse);
+  CTerrainClass *pTerrain =
+      _terrain.empty() ? nullptr : MakeTerrainClass("BUILT_TERRAIN", Keys(_terrain), {}, _terrain);
   CompleteGlobalParams();
 
   CSoilProfile *pProfile = new CSoilProfile("BUILT_PROFILE");
@@ -184,13 +209,11 @@ CModel *ModelBuilder::Build() {
   for (const ProcessFactory &make : _processes) { pM->AddProcess(make(*pM)); }
 
   // The HRU file: sub-basins, HRUs and groups.
-  for (const auto &basin : _basins) {
-    pM->AddSubBasin(new CSubBasin(basin.first, "SB" + std::to_string(basin.first), pM, basin.second));
-  }
+  for (const BasinFactory &make : _basins) { pM->AddSubBasin(make(*pM)); }
   for (const HRUPlan &h : _HRUs) {
     CHydroUnit *pHRU =
         new CHydroUnit(pM, h.ID, pM->GetNumHRUs(), h.area, pM->GetSubBasinIndex(h.basin_ID), h.elevation, h.latitude,
-                       h.longitude, 0.0, 0.0, h.type, pProfile, pVeg, nullptr, nullptr, pLU);
+                       h.longitude, 0.0, 0.0, h.type, pProfile, pVeg, nullptr, pTerrain, pLU);
     pM->AddHRU(pHRU);
     if (CSubBasin *pBasin = pM->GetSubBasinByID(h.basin_ID)) { pBasin->AddHRU(pHRU); }
     // The initial-conditions file.
