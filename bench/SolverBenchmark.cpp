@@ -230,6 +230,7 @@ double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_c
 void ResetOptions(numerical_method method, int nSteps) {
   SetOptionStartValues(Options);
   Options.silent_mode = true;
+  g_suppress_warnings = true;  // the classes' completion warnings would land in the working directory
   Options.sol_method = method;
   Options.routing = ROUTE_NONE;  // the sub-basins have no channel profile
   Options.timestep = 1.0;
