@@ -405,6 +405,7 @@ CmvSnowBalance::CmvSnowBalance(snowbal_type type, int to_index)
 }
 
 CmvSnowBalance::CmvSnowBalance(snowbal_type type) : CHydroProcessABC(SNOW_BALANCE), _type(type) {
+  DeclareUnconstrained();  // only SNOBAL_SIMPLE_MELT, made by the other constructor, limits its rate
   auto connect = [this](const auto &table) {
     DynamicSpecifyConnections(static_cast<int>(std::size(table)));
     Connect(table, iFrom, iTo);

@@ -112,6 +112,7 @@ TEST(SnowBalanceModel, StoresParametersAndConnectionsOfEveryVariant) {
     CModel &m = h.Build();
     const CHydroProcessABC *p = m.GetProcess(0);
     EXPECT_EQ(p->GetProcessType(), SNOW_BALANCE);
+    EXPECT_EQ(p->AppliesConstraints(), r.type == SNOBAL_SIMPLE_MELT) << "the solver skips empty constraints";
     ASSERT_EQ(p->GetNumConnections(), static_cast<int>(r.connections.size()));
     for (int q = 0; q < p->GetNumConnections(); q++) {
       SCOPED_TRACE(q);
