@@ -23,7 +23,7 @@ std::vector<ConnectionColumn> BalanceColumns(const CModel &model) {
   }
   const bool fits = static_cast<int>(columns.size()) == model.GetTotalConnections() &&
                     (model.GetNumHRUs() == 0 ||
-                     static_cast<int>(model.aCumulativeBal[0].size()) == model.GetTotalConnections());
+                     static_cast<int>(model.aCumulativeBal.columns()) == model.GetTotalConnections());
   ExitGracefullyIf(!fits, "BalanceColumns: the processes' connections differ from the balance table",
                    EXIT_RUNTIME_FAULT);
   return columns;
@@ -34,7 +34,7 @@ void WatershedBalanceAmounts(const CModel &model, std::vector<double> &M) {
   M.assign(nColumns, 0.0);
   for (int k = 0; k < model.GetNumHRUs(); k++) {
     const double area = model.GetHydroUnit(k)->GetArea();
-    const std::vector<double> &row = model.aCumulativeBal[k];
+    const double *row = model.aCumulativeBal[k];
     for (size_t j = 0; j < nColumns; j++) { M[j] += row[j] * area; }
   }
   for (double &m : M) { m /= model.GetWatershedArea(); }
