@@ -6,6 +6,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Options.h"
+#include "foundation/Parser.h"
 #include "foundation/StateVariables.h"
 #include "model/Model.h"
 
@@ -14,6 +15,8 @@ namespace {
 // this run recorded, whichever directory the errors file is in.
 int g_recorded_errors = 0;
 int g_recorded_warnings = 0;
+
+ScopedReaderContext *g_reader_context = nullptr;  // innermost; null outside the readers
 
 const char *TypeText(exitcode code) {
   switch (code) {
@@ -50,7 +53,24 @@ const char *TypeText(exitcode code) {
 }
 }  // namespace
 
-void ExitGracefully(const std::string &statement, exitcode code) {
+ScopedReaderContext::ScopedReaderContext(const CParser &parser)
+    : _parser(&parser), _outer(g_reader_context) {
+  g_reader_context = this;
+}
+
+ScopedReaderContext::~ScopedReaderContext() { g_reader_context = _outer; }
+
+std::string ScopedReaderContext::CurrentPlace() {
+  const ScopedReaderContext *c = g_reader_context;
+  if (c == nullptr) { return ""; }
+  const std::string where = c->_atEnd ? "end of file" : "line " + std::to_string(c->_parser->GetLineNumber());
+  return " (file " + c->_parser->GetFilename() + ", " + where + ")";
+}
+
+void ExitGracefully(const std::string &message, exitcode code) {
+  // The normal end and the errors file's own failure are no reader's doing.
+  const bool placed = code != EXIT_FINISHED && code != EXIT_UNCLASSIFIED;
+  const std::string statement = placed ? message + ScopedReaderContext::CurrentPlace() : message;
   if (code != EXIT_UNCLASSIFIED) {
     const std::string path = Options.output_dir + ERRORS_FILE_NAME;
     std::ofstream errors(path, std::ios::app);
@@ -68,8 +88,9 @@ void ExitGracefully(const std::string &statement, exitcode code) {
   EndProcess(statement, code, "");
 }
 
-void WriteWarning(const std::string &warn, bool to_screen) {
+void WriteWarning(const std::string &message, bool to_screen) {
   if (g_suppress_warnings) { return; }
+  const std::string warn = message + ScopedReaderContext::CurrentPlace();
   g_recorded_warnings++;
   std::ofstream warnings(g_output_directory + ERRORS_FILE_NAME, std::ios::app);
   if (to_screen) { std::cout << "WARNING!: " << warn << std::endl; }

@@ -17,6 +17,32 @@ enum exitcode : int {
 
 const std::string ERRORS_FILE_NAME = "Jendo_errors.txt";
 
+class CParser;
+
+// While a reader reads, every message of the error exit and the warning
+// writer ends with the place being read, " (file model.jdi, line 42)", so
+// that messages raised deep inside constructors name it too. A reader sets
+// one for its parser; contexts nest (a continuation file's reader sets its
+// own, and the outer one is back when it ends).
+class ScopedReaderContext {
+ public:
+  explicit ScopedReaderContext(const CParser &parser);
+  ~ScopedReaderContext();
+  ScopedReaderContext(const ScopedReaderContext &) = delete;
+  ScopedReaderContext &operator=(const ScopedReaderContext &) = delete;
+
+  // The lines are read: later messages name the file's end, not its last line.
+  void SetAtEndOfFile() { _atEnd = true; }
+
+  // " (file name, line n)", " (file name, end of file)", or empty outside any reader.
+  static std::string CurrentPlace();
+
+ private:
+  const CParser *_parser;  // borrowed; outlives the context
+  ScopedReaderContext *_outer;
+  bool _atEnd = false;
+};
+
 // Records the message and, unless the code is EXIT_BAD_INPUT_NOTED, ends the
 // process: status 0 for EXIT_FINISHED, 1 for every other code.
 void ExitGracefully(const std::string &statement, exitcode code);

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <sstream>
 
 #include "foundation/ErrorExit.h"
 #include "foundation/Globals.h"
 #include "foundation/Options.h"
+#include "foundation/Parser.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -152,6 +154,65 @@ TEST(CheckForErrorWarningsDeathTest, ErrorsRecordedInAnEarlierDirectoryStillStop
   EXPECT_EXIT(CheckForErrorWarnings(), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(LastLine(other + ERRORS_FILE_NAME),
             "ERROR : Errors found in input data. See Jendo_errors.txt for details");
+}
+
+// A parser that has read n lines of a file of that name.
+struct ReadingAt {
+  ReadingAt(const std::string &name, int n) : in(std::string(static_cast<size_t>(n), '\n') + "x\n"), p(in, name, 0) {
+    std::vector<std::string> words;
+    int len = 0;
+    p.Tokenize(words, len);  // skips the empty lines: now at line n + 1
+  }
+  std::istringstream in;
+  CParser p;
+};
+
+TEST(ReaderContextTest, MessagesNameThePlaceWhileAReaderReads) {
+  ScopedOutputDir dir;
+  ReadingAt jdi("model.jdi", 41);
+  {
+    ScopedReaderContext context(jdi.p);
+    ExitGracefully("ParseMainInputFile: Unrecognized routing method", EXIT_BAD_INPUT_NOTED);
+    ::testing::internal::CaptureStdout();
+    WriteWarning(":Duration command: improper line format at line 42", true);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "WARNING!: :Duration command: improper line format at line 42 (file model.jdi, line 42)\n");
+    {
+      ReadingAt next("more/other.jdp", 2);
+      ScopedReaderContext inner(next.p);
+      WriteWarning("inner", false);
+    }
+    WriteWarning("outer again", false);
+    context.SetAtEndOfFile();
+    WriteWarning("after the lines", false);
+  }
+  WriteWarning("outside", false);
+  ExitGracefully("outside", EXIT_BAD_INPUT_NOTED);
+  EXPECT_EQ(ReadLines(dir.ErrorsFilePath()),
+            (std::vector<std::string>{
+                "ERROR : ParseMainInputFile: Unrecognized routing method (file model.jdi, line 42)",
+                "WARNING : :Duration command: improper line format at line 42 (file model.jdi, line 42)",
+                "WARNING : inner (file more/other.jdp, line 3)",
+                "WARNING : outer again (file model.jdi, line 42)",
+                "WARNING : after the lines (file model.jdi, end of file)",
+                "WARNING : outside",
+                "ERROR : outside",
+            }));
+  EXPECT_EQ(ScopedReaderContext::CurrentPlace(), "");
+}
+
+TEST_F(ErrorExitDeathTest, StopsInsideAReaderNameThePlaceOnConsoleAndInTheFile) {
+  ScopedOutputDir dir;
+  ReadingAt jdi("model.jdi", 6);
+  ScopedReaderContext context(jdi.p);
+  EXPECT_EXIT(ExitWithConsoleOnStderr("ParseMainInputFile: Unrecognized Soil model", EXIT_BAD_INPUT),
+              ::testing::ExitedWithCode(1),
+              "Exiting Gracefully: ParseMainInputFile: Unrecognized Soil model \\(file model.jdi, line 7\\)\n");
+  EXPECT_EQ(LastLine(dir.ErrorsFilePath()),
+            "ERROR : ParseMainInputFile: Unrecognized Soil model (file model.jdi, line 7)");
+  // The normal end is no reader's message.
+  EXPECT_EXIT(ExitWithConsoleOnStderr("Successful Simulation", EXIT_FINISHED), ::testing::ExitedWithCode(0),
+              "Exiting Gracefully: Successful Simulation\n");
 }
 
 }  // namespace
