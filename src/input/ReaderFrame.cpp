@@ -50,7 +50,10 @@ bool SkipIsComment(const Words &s, int Len) { return IsComment(Len > 0 ? s[0] : 
 CReaderFrame::CReaderFrame(const std::string &filename, const ReaderTexts &texts, const optStruct &Options)
     : _filename(filename), _texts(texts), _noisy(Options.noisy_mode) {}
 
-CReaderFrame::~CReaderFrame() = default;
+CReaderFrame::~CReaderFrame() {
+  _contContext.reset();  // before the parsers they name
+  _context.reset();
+}
 
 bool CReaderFrame::Open() {
   _input.open(_filename);
@@ -59,6 +62,7 @@ bool CReaderFrame::Open() {
     return false;
   }
   _parser = std::make_unique<CParser>(_input, _filename, 0);
+  _context = std::make_unique<ScopedReaderContext>(*_parser);
   _current = _parser.get();
   return true;
 }
@@ -84,6 +88,7 @@ bool CReaderFrame::ReadCommandLine() {
   if (_noisy) { std::cout << "...Return to main file" << std::endl; }
   _continuation.clear();
   _continuation.close();
+  _contContext.reset();
   _contParser.reset();
   _current = _parser.get();
   return ReadLine();
@@ -154,12 +159,14 @@ void CReaderFrame::Redirect() {
   }
   _contName = resolved;
   _contParser = std::make_unique<CParser>(_continuation, resolved, 0);
+  _contContext = std::make_unique<ScopedReaderContext>(*_contParser);
   _current = _contParser.get();
 }
 
 void CReaderFrame::CloseFiles() {
   if (_contParser != nullptr) {
     _continuation.close();
+    _contContext.reset();
     _contParser.reset();
   }
   _current = _parser.get();
@@ -173,6 +180,9 @@ bool CReaderFrame::IsTerminator(const BlockRules &rules) const {
 }
 
 void CReaderFrame::ReportEndOfFile(const std::string &command, const std::string &terminator) const {
+  // The file being read is at its end: its messages name the end, not a line past the last.
+  ScopedReaderContext *context = _contContext != nullptr ? _contContext.get() : _context.get();
+  if (context != nullptr) { context->SetAtEndOfFile(); }
   const std::string message = command + ": end of file before " + terminator;
   if (_texts.block_eof == BLOCK_EOF_RECORDED) {
     ExitGracefully(message, EXIT_BAD_INPUT_NOTED);

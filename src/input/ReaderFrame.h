@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ErrorExit.h"
 #include "foundation/Parser.h"
 
 struct optStruct;
@@ -107,6 +108,7 @@ class CReaderFrame {
       if (!HandleFrameCommand() && !dispatch(s[0])) { DefaultRule(); }
     }
     CloseFiles();
+    if (_context != nullptr) { _context->SetAtEndOfFile(); }
   }
 
   // The words of the line being read, and their count. Both are cleared at
@@ -169,8 +171,10 @@ class CReaderFrame {
 
   std::ifstream _input;
   std::unique_ptr<CParser> _parser;  // on the reader's file
+  std::unique_ptr<ScopedReaderContext> _context;  // messages name the place in the reader's file
   std::ifstream _continuation;
   std::unique_ptr<CParser> _contParser;  // on the continuation file while one is read
+  std::unique_ptr<ScopedReaderContext> _contContext;
   std::string _contName;
   CParser *_current = nullptr;  // borrowed: one of the two above
 };

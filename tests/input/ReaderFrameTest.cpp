@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,4 +91,28 @@ TEST(ReaderFrameDeathTest, RedirectStops) {
                                     : ":RedirectToFile: " + d + "//cont.jdp cannot redirect to " + d + c.message_tail;
     EXPECT_READER_STOPS(r, ParseClassPropertiesFile(r.model, Options), message);
   }
+}
+
+// Messages name the file and line being read: the continuation file inside
+// it, and the end of the file for what is found after the last line.
+TEST(ReaderFrameTest, MessagesNameTheirPlace) {
+  ReaderModel r;
+  r.File("cont.jdp", "# one\n:SoilClasses\n");
+  Options.jdp_filename = r.File("model.jdp", ":RedirectToFile cont.jdp\n:SoilClasses\n SAND\n:EndSoilClasses\n");
+  ASSERT_TRUE(ParseClassPropertiesFile(r.model, Options));
+  const std::string d = r.dir.Path().substr(0, r.dir.Path().size() - 1);
+  const std::vector<std::string> lines = ReadLines(r.dir.ErrorsFilePath());
+  auto has = [&](const std::string &line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("ERROR : :SoilClasses: end of file before :EndSoilClasses (file " + d + "//cont.jdp, end of file)"));
+  EXPECT_TRUE(has("ERROR : No vegetation classes specified in .jdp file. Cannot proceed. (file " + d +
+                  "/model.jdp, end of file)"));
+}
+
+TEST(ReaderFrameDeathTest, StopsNameTheLine) {
+  ReaderModel r;
+  Options.jdp_filename = r.File("model.jdp", "# one\n\n:SoilProfiles\n P -1\n");
+  EXPECT_EXIT(ParseClassPropertiesFile(r.model, Options), ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(r.LastErrorWithPlace(),
+            "ParseClassPropertiesFile: invalid number of soil horizons in profile (file " + Options.jdp_filename +
+                ", line 4)");
 }

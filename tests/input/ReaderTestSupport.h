@@ -4,6 +4,7 @@
 // the per-test output directory.
 #pragma once
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@
 #include "input/ParseInput.h"
 #include "model/Model.h"
 #include "support/TestEnvironment.h"
+
+// A message without the place the reader context appends to it.
+inline std::string WithoutPlace(const std::string &message) {
+  static const std::regex place(" \\(file [^\n]*, (line [0-9]+|end of file)\\)$");
+  return std::regex_replace(message, place, "");
+}
 
 class ReaderModel {
  public:
@@ -42,14 +49,15 @@ class ReaderModel {
   std::vector<std::string> Lines(const std::string &prefix) const {
     std::vector<std::string> found;
     for (const std::string &line : ReadLines(dir.ErrorsFilePath())) {
-      if (line.compare(0, prefix.size(), prefix) == 0) { found.push_back(line.substr(prefix.size())); }
+      if (line.compare(0, prefix.size(), prefix) == 0) { found.push_back(WithoutPlace(line.substr(prefix.size()))); }
     }
     return found;
   }
+  // Recorded errors and warnings, without the place each names.
   std::vector<std::string> Errors() const { return Lines("ERROR : "); }
   // The last recorded error with the lines that continue it (a message may
-  // hold line breaks); empty when there is none.
-  std::string LastError() const {
+  // hold line breaks), place included; empty when there is none.
+  std::string LastErrorWithPlace() const {
     const std::string text = ReadTextFile(dir.ErrorsFilePath());
     const size_t at = text.rfind("ERROR : ");
     if (at == std::string::npos) { return ""; }
@@ -57,6 +65,7 @@ class ReaderModel {
     while (!message.empty() && message.back() == '\n') { message.pop_back(); }
     return message;
   }
+  std::string LastError() const { return WithoutPlace(LastErrorWithPlace()); }
   std::vector<std::string> Warnings() const { return Lines("WARNING : "); }
 
   ScopedOutputDir dir;  // first: the error exit writes into it
