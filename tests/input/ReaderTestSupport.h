@@ -20,6 +20,19 @@ inline std::string WithoutPlace(const std::string &message) {
   return std::regex_replace(message, place, "");
 }
 
+// A fixture file of tests/fixtures, by its path below that folder.
+inline std::string FixturePath(const std::string &name) { return std::string(JENDO_FIXTURES) + "/" + name; }
+inline std::string FixtureText(const std::string &name) { return ReadTextFile(FixturePath(name)); }
+
+// The text with its first occurrence of what replaced by with; a test that
+// names text the fixture lacks fails.
+inline std::string Replaced(std::string text, const std::string &what, const std::string &with) {
+  const size_t at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << "the text holds no \"" << what << "\"";
+  if (at != std::string::npos) { text.replace(at, what.size(), with); }
+  return text;
+}
+
 class ReaderModel {
  public:
   explicit ReaderModel(int soil_layers = 1) {
