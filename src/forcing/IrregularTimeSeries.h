@@ -3,16 +3,24 @@
 // The observations whose model time lies in [0, duration) form the samples.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "forcing/TimeSeriesABC.h"
+
+class CParser;
 
 class CIrregularTimeSeries : public CTimeSeriesABC {
  public:
   CIrregularTimeSeries(const std::string &name, const std::string &tag, const std::string &filename,
                        const double *vals, const double *ObsDays, const int *ObsYears, int numObs);
   ~CIrregularTimeSeries() override = default;
+
+  // The body of an irregular block: N lines "yyyy-mm-dd hh:mm:ss value" or
+  // "julian_day year value", then a closing line that is skipped.
+  static std::unique_ptr<CIrregularTimeSeries> Parse(CParser *p, const std::string &name, const std::string &tag,
+                                                     int N);
 
   // Model times of the observations; the time step is not used.
   void Initialize(double model_start_day, int model_start_year, double model_duration, double timestep,

@@ -38,6 +38,8 @@ int CountInputSteps(double tstep, double duration) {
 
 }  // namespace
 
+int CTimeSeries::NumInputSamples(double tstep, double duration) { return CountInputSteps(tstep, duration); }
+
 // ---- construction ------------------------------------------------------------
 
 CTimeSeries::CTimeSeries(const std::string &name, const std::string &tag, double value)

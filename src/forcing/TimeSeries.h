@@ -25,6 +25,12 @@
 #include <vector>
 
 #include "forcing/TimeSeriesABC.h"
+#include "foundation/Forcings.h"
+
+class CParser;
+
+// At most this many series share one :MultiData block or one tb0 file.
+constexpr int MAX_MULTIDATA = 10;
 
 class CTimeSeries : public CTimeSeriesABC {
  public:
@@ -91,6 +97,27 @@ class CTimeSeries : public CTimeSeriesABC {
   // the caller owns the result.
   static std::unique_ptr<CTimeSeries> Sum(const CTimeSeries *pTS1, const CTimeSeries *pTS2,
                                           const std::string &name);
+
+  // Samples an input series holds once initialised: one for every step the
+  // driver runs over the duration, and at least one. Durations in days.
+  static int NumInputSamples(double tstep, double duration);
+
+  // ---- readers (the caller owns what they return) --------------------------
+  // The body of a single-series data block: a header line (dated
+  // "yyyy-mm-dd hh:mm:ss interval N" or legacy "N start_day year interval"),
+  // N values on any number of lines, and a closing line that is skipped.
+  // With shift_to_period_ending the start moves one interval later.
+  static std::unique_ptr<CTimeSeries> Parse(CParser *p, bool is_pulse, const std::string &name,
+                                            const std::string &tag, bool shift_to_period_ending);
+  // The body of a :MultiData block: header, :Parameters (one forcing keyword
+  // per column, at most MAX_MULTIDATA), :Units, N rows, :EndMultiData.
+  // Sets nSeries and aTypes[0 .. nSeries - 1].
+  static std::vector<std::unique_ptr<CTimeSeries>> ParseMultiple(CParser *p, int &nSeries, forcing_type *aTypes,
+                                                                 bool is_pulse);
+  // A whole EnSim tb0 file: one pulse series per :ColumnName; none (and
+  // nSeries 0) when the file ends before :EndHeader.
+  static std::vector<std::unique_ptr<CTimeSeries>> ParseEnsimTb0(const std::string &filename, int &nSeries,
+                                                                 forcing_type *aTypes);
 
  private:
   double first_day;                    // Julian day of the first stamp, with fraction

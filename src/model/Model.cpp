@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "forcing/ForcingWorkspace.h"
 #include "forcing/Gauge.h"
 #include "forcing/TimeSeriesABC.h"
 #include "foundation/DateTime.h"

@@ -25,6 +25,7 @@ class CDiagnostic;
 class CCustomOutput;
 struct time_struct;
 struct MassBalanceWorkspace;
+struct ForcingWorkspace;
 
 class CModel : public CModelABC {
  public:
@@ -132,9 +133,25 @@ class CModel : public CModelABC {
                     const time_struct &tt, int *iFrom, int *iTo, int &nConnections, double *rates_of_change) const;
   void IncrementBalance(int q_star, int k, double moved);
 
-  // ---- meteorological forcing --------------------------------------------
+  // ---- meteorological forcing (src/forcing) -------------------------------
+  // Every gauge, then the checks across gauges; before the weights.
+  void InitializeGauges(const optStruct &Options);
   void GenerateGaugeWeights(const optStruct &Options);
   void UpdateHRUForcingFunctions(const optStruct &Options, const time_struct &tt);
+  // The estimators and corrections of one HRU k at elevation elev with
+  // reference elevation ref_elev (m), on the record F being built.
+  double CalculateSubDailyCorrection(const force_struct &F, const optStruct &Options, double elev,
+                                     double ref_elev, const time_struct &tt, int k) const;
+  double EstimateWindVelocity(const optStruct &Options, const force_struct &F, int k) const;  // m/s
+  double EstimateCloudCover(const optStruct &Options, const force_struct &F, int k) const;    // 0-1
+  void CorrectTemp(const optStruct &Options, force_struct &F, double elev, double ref_elev,
+                   const time_struct &tt) const;
+  void CorrectPrecip(const optStruct &Options, force_struct &F, double elev, double ref_elev, int k,
+                     const time_struct &tt);
+  void CorrectPET(const optStruct &Options, force_struct &F, const CHydroUnit *pHRU, double elev,
+                  double ref_elev, int k) const;
+  double EstimatePotentialMelt(const force_struct *F, const optStruct &Options, const CHydroUnit *pHRU,
+                               const time_struct &tt) const;  // mm/d
 
   // ---- routing network ---------------------------------------------------
   void InitializeRoutingNetwork();
@@ -208,7 +225,8 @@ class CModel : public CModelABC {
   const CHRUGroup *_pOutputGroup = nullptr;  // borrowed
   const optStruct *_pOptions;                // borrowed
 
-  std::unique_ptr<MassBalanceWorkspace> _pWorkspace;  // the solver's arrays, built at the first step
+  std::unique_ptr<MassBalanceWorkspace> _pWorkspace;
+  std::unique_ptr<ForcingWorkspace> _pForcing;  // the forcing update's tables, made with the weights  // the solver's arrays, built at the first step
 };
 
 // Advances every HRU of the model one time step by the chosen numerical method.

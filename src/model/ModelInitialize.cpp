@@ -97,7 +97,7 @@ void CModel::Initialize(const optStruct &Options) {
   // Locations in the model's UTM zone, then the series on the model's steps.
   _UTMZone = WatershedUTMZone(*this);
   for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) { pHRU->Initialize(_UTMZone); }
-  for (const std::unique_ptr<CGauge> &pGauge : _aGauges) { pGauge->Initialize(Options, _UTMZone); }
+  InitializeGauges(Options);
   for (const std::unique_ptr<CTransientParam> &pTP : _aTransientParams) { pTP->Initialize(Options); }
 
   Progress(Options, "  Generating Gauge Interpolation Weights...");

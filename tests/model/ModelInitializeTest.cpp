@@ -137,7 +137,7 @@ TEST(ModelInitializeDeathTest, OroTempCorrectionUBCWM2NeedsTwoGauges) {
   {
     ModelBuilder b;
     Minimal(b);
-    b.Gauge("G2").Forcing(PRECIP, 0.0);
+    b.Gauge("G2").Elevation(500.0).Forcing(PRECIP, 0.0);
     Options.orocorr_temp = OROCORR_UBCWM2;
     CModel *m = b.BuildInitialized();
     EXPECT_EQ(m->GetNumGauges(), 2);
@@ -581,20 +581,12 @@ TEST(GaugeWeightsTest, NearestNeighbourAndAverage) {
   }
 }
 
-TEST(GaugeWeightsDeathTest, OtherMethodsAreNotAvailableYet) {
-  for (interp_method method :
-       {INTERP_INVERSE_DISTANCE, INTERP_INVERSE_DISTANCE_ELEVATION, INTERP_FROM_FILE}) {
-    SCOPED_TRACE(method);
-    ScopedOutputDir dir;
-    ModelBuilder b;
-    Minimal(b);
-    Options.interpolation = method;
-    EXPECT_EXIT(b.BuildInitialized(), ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(
-        LastLine(dir.ErrorsFilePath()),
-        "ERROR : CModel::GenerateGaugeWeights: only the interpolation methods INTERP_NEAREST_NEIGHBOR and "
-        "INTERP_AVERAGE_ALL are available in this version");
-  }
+TEST(GaugeWeightsDeathTest, AMethodOutsideTheEnumerationStops) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  Minimal(b);
+  Options.interpolation = static_cast<interp_method>(7);  // within the enumeration's range, no method
+  EXPECT_STOPS_WITH(dir, b.BuildInitialized(), "CModel::GenerateGaugeWeights: Invalid interpolation method");
 }
 
 // Each HRU gets the weighted values of its gauges for the step that starts
@@ -604,8 +596,10 @@ TEST(ForcingUpdateTest, HRUsGetTheWeightedGaugeValuesOfTheStep) {
   ModelBuilder b;
   b.SubBasin(1, -1).HRU(1, 1, 1.0).Process(SoilToSurface);
   b.Gauge("A").Forcing(TEMP_AVE, 4.0).Forcing(RAINFALL, 3.0).Forcing(SNOWFALL, 1.0);
-  b.Gauge("B").Forcing(TEMP_AVE, 8.0).Forcing(PRECIP, 2.0).Forcing(SNOW_FRAC, 0.5);
+  b.Gauge("B").Forcing(TEMP_AVE, 8.0).Forcing(RAINFALL, 1.5).Forcing(SNOWFALL, 0.5);
   Options.interpolation = INTERP_AVERAGE_ALL;
+  Options.rainsnow = RAINSNOW_DATA;
+  Options.evaporation = PET_DATA;
   CModel *m = b.Build();
   const std::vector<double> pet = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0};
   for (int g = 0; g < 2; g++) {
@@ -623,8 +617,8 @@ TEST(ForcingUpdateTest, HRUsGetTheWeightedGaugeValuesOfTheStep) {
     const force_struct &F = *m->GetHydroUnit(0)->GetForcingFunctions();
     EXPECT_DOUBLE_EQ(F.temp_ave, 6.0);
     EXPECT_DOUBLE_EQ(F.precip, 0.5 * (3.0 + 1.0) + 0.5 * 2.0);
-    EXPECT_DOUBLE_EQ(F.snow_frac, 0.5 * 0.25 + 0.5 * 0.5);
+    EXPECT_DOUBLE_EQ(F.snow_frac, 0.5 * 0.25 + 0.5 * 0.25);
     EXPECT_DOUBLE_EQ(F.PET, pet[n]);
-    EXPECT_EQ(F.wind_vel, 0.0);
+    EXPECT_EQ(F.wind_vel, 2.0);
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "forcing/Gauge.h"
 #include "forcing/TimeSeries.h"
 #include "foundation/Forcings.h"
@@ -113,6 +115,17 @@ ModelBuilder &ModelBuilder::At(double latitude, double longitude) {
   return *this;
 }
 
+ModelBuilder &ModelBuilder::Elevation(double elev) {
+  if (_last == Last::HRU) {
+    _HRUs.back().elevation = elev;
+  } else if (_last == Last::GAUGE) {
+    _gauges.back().elevation = elev;
+  } else {
+    ADD_FAILURE() << "ModelBuilder::Elevation needs an HRU or a gauge before it";
+  }
+  return *this;
+}
+
 ModelBuilder &ModelBuilder::State(sv_type type, int layer, double value) {
   if (_HRUs.empty()) {
     ADD_FAILURE() << "ModelBuilder::State needs an HRU before it";
@@ -176,7 +189,7 @@ CModel *ModelBuilder::Build() {
   }
   for (const HRUSpec &h : _HRUs) {
     CHydroUnit *pHRU =
-        new CHydroUnit(pM, h.ID, pM->GetNumHRUs(), h.area, pM->GetSubBasinIndex(h.basin_ID), 0.0, h.latitude,
+        new CHydroUnit(pM, h.ID, pM->GetNumHRUs(), h.area, pM->GetSubBasinIndex(h.basin_ID), h.elevation, h.latitude,
                        h.longitude, 0.0, 0.0, h.type, pProfile, pVeg, nullptr, nullptr, pLU);
     pM->AddHRU(pHRU);
     if (CSubBasin *pBasin = pM->GetSubBasinByID(h.basin_ID)) { pBasin->AddHRU(pHRU); }
@@ -204,12 +217,27 @@ CModel *ModelBuilder::Build() {
     }
   }
 
-  // The time-series file: gauges with constant series.
+  // The time-series file: gauges with constant series, completed with what
+  // gauge initialisation requires: precipitation (0 when none is given) and
+  // daily minimum and maximum temperatures equal to the given TEMP_AVE (or
+  // 0), so that every temperature of the gauge is that value.
   for (const GaugeSpec &g : _gauges) {
-    CGauge *pGauge = new CGauge(g.name, g.latitude, g.longitude, 0.0);
+    CGauge *pGauge = new CGauge(g.name, g.latitude, g.longitude, g.elevation);
     pM->AddGauge(pGauge);
+    std::map<forcing_type, double> given;
     for (const auto &f : g.forcings) {
       pGauge->AddTimeSeries(new CTimeSeries(ForcingToString(f.first), "", f.second), f.first);
+      given[f.first] = f.second;
+    }
+    auto add = [&](forcing_type type, double value) {
+      pGauge->AddTimeSeries(new CTimeSeries(ForcingToString(type), "", value), type);
+    };
+    if (given.count(PRECIP) == 0 && given.count(RAINFALL) == 0) { add(PRECIP, 0.0); }
+    const bool has_min_max = given.count(TEMP_DAILY_MIN) > 0 && given.count(TEMP_DAILY_MAX) > 0;
+    if (!has_min_max && given.count(TEMP_DAILY_AVE) == 0) {
+      const double T = given.count(TEMP_AVE) > 0 ? given[TEMP_AVE] : 0.0;
+      add(TEMP_DAILY_MIN, T);
+      add(TEMP_DAILY_MAX, T);
     }
   }
   return pM;

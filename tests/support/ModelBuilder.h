@@ -1,7 +1,8 @@
 // Builds whole models in code, in the order the input readers will: options,
 // property classes completed with default options, one soil profile, the
 // model with its state variables and processes, then sub-basins, HRUs with
-// their initial state values, HRU groups and gauges with constant series.
+// their initial state values, HRU groups and gauges with constant series
+// (completed so that gauge initialisation accepts them).
 //
 //   ScopedOutputDir dir;                      // first: the builder keeps its paths
 //   ModelBuilder b;                           // Options get the reader's start values
@@ -60,10 +61,14 @@ class ModelBuilder {
   // An HRU of the sub-basin with that ID, registered in the order given.
   ModelBuilder &HRU(int ID, long basin_ID, double area, HRU_type type = HRU_STANDARD);  // km2
   ModelBuilder &At(double latitude, double longitude);         // of the last HRU or gauge; default 45, -80
+  ModelBuilder &Elevation(double elev);                        // m, of the last HRU or gauge; default 0
   ModelBuilder &State(sv_type type, int layer, double value);  // initial value in the last HRU
   ModelBuilder &HRUGroup(const std::string &name, const std::vector<int> &HRU_IDs);
   ModelBuilder &Gauge(const std::string &name);
-  ModelBuilder &Forcing(forcing_type type, double value);  // constant series of the last gauge
+  // A constant series of the last gauge. Build() adds PRECIP 0 to a gauge
+  // without precipitation and daily minimum and maximum equal to TEMP_AVE
+  // (or 0) to a gauge without daily temperatures.
+  ModelBuilder &Forcing(forcing_type type, double value);
 
   // ---- building ------------------------------------------------------------
   CModel *Build();             // assembled as the readers leave it; also the global pModel
@@ -78,12 +83,14 @@ class ModelBuilder {
     HRU_type type = HRU_STANDARD;
     double latitude = 45.0;
     double longitude = -80.0;
+    double elevation = 0.0;  // m
     std::vector<std::pair<std::pair<sv_type, int>, double>> states;
   };
   struct GaugeSpec {
     std::string name;
     double latitude = 45.0;
     double longitude = -80.0;
+    double elevation = 0.0;  // m
     std::vector<std::pair<forcing_type, double>> forcings;
   };
   enum class Last { NONE, HRU, GAUGE };

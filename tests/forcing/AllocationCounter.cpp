@@ -1,0 +1,27 @@
+#include "forcing/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+bool g_counting = false;
+long g_allocations = 0;
+}  // namespace
+
+void StartCountingAllocations() {
+  g_allocations = 0;
+  g_counting = true;
+}
+
+long StopCountingAllocations() {
+  g_counting = false;
+  return g_allocations;
+}
+
+void *operator new(std::size_t size) {
+  if (g_counting) { g_allocations++; }
+  if (void *p = std::malloc(size == 0 ? 1 : size)) { return p; }
+  throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
