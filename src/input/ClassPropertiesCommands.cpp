@@ -1,5 +1,6 @@
 // The .jdp commands that are no class or class table: global parameters,
 // time-varying parameters and channel profiles.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,10 +8,14 @@
 #include "foundation/Options.h"
 #include "foundation/TextConversions.h"
 #include "input/ClassPropertiesReader.h"
+#include "forcing/TimeSeries.h"
 #include "input/ClassPropertiesState.h"
+#include "model/Model.h"
+#include "properties/TransientParam.h"
 
-JDPState::JDPState(CReaderFrame &frame, const optStruct &opts)
+JDPState::JDPState(CReaderFrame &frame, CModel &m, const optStruct &opts)
     : f(frame),
+      model(m),
       Options(opts),
       soil(MAX_SOIL_CLASSES, CSoilClass::InitializeSoilProperties,
            [](soil_struct &r, const std::string &k, double v) { CSoilClass::SetSoilProperty(r, k, v); },
@@ -115,6 +120,36 @@ void GlobalParameter(JDPState &st) {
   CGlobalParams::SetGlobalProperty(st.parsedGlobal, st.f.s[1], s_to_d(st.f.s[2]));
 }
 
+// ":TransientParameter name owner [class]": the series that follows gives the
+// parameter its value at every step. A line of three words names the series
+// with an empty fourth word.
+void TransientParameter(JDPState &st) {
+  st.f.Echo("Transient Parameter");
+  if (!st.f.HasWords(3)) { return; }
+  const Words &s = st.f.s;
+  struct Owner {
+    const char *word;
+    class_type owner;
+  };
+  static const Owner kOwners[] = {{"SOIL", CLASS_SOIL},
+                                  {"VEGETATION", CLASS_VEGETATION},
+                                  {"LANDUSE", CLASS_LANDUSE},
+                                  {"TERRAIN", CLASS_TERRAIN},
+                                  {"GLOBALS", CLASS_GLOBAL}};
+  const Owner *found = nullptr;
+  for (const Owner &o : kOwners) {
+    if (s[2] == o.word) { found = &o; }
+  }
+  ExitGracefullyIf(found == nullptr, "ParsePropertyFile: invalid parameter class in :TransientParameter command",
+                   EXIT_BAD_INPUT);
+  const std::string param = s[1];
+  const std::string word4 = st.f.Len >= 4 ? s[3] : std::string();
+  const std::string class_name = found->owner != CLASS_GLOBAL ? word4 : std::string();
+  std::unique_ptr<CTimeSeries> pTS =
+      CTimeSeries::Parse(&st.f.Parser(), true, param + "_" + s[2] + "_" + word4, "", false);
+  st.model.AddTransientParameter(new CTransientParam(pTS.release(), param, found->owner, class_name));
+}
+
 }  // namespace
 
 bool DispatchOtherJDPCommand(const std::string &word, JDPState &st) {
@@ -126,6 +161,10 @@ bool DispatchOtherJDPCommand(const std::string &word, JDPState &st) {
   }
   if (word == ":GlobalParameter") {
     GlobalParameter(st);
+    return true;
+  }
+  if (word == ":TransientParameter") {
+    TransientParameter(st);
     return true;
   }
   return false;

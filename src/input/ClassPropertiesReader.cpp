@@ -437,7 +437,7 @@ bool ParseClassPropertiesFile(CModel *&pModel, const optStruct &Options) {
   ExitGracefullyIf(pModel == nullptr, "ParseClassPropertiesFile: model has not yet been created.", EXIT_BAD_INPUT);
 
   CReaderFrame frame(Options.jdp_filename, kTexts, Options);
-  JDPState st(frame, Options);
+  JDPState st(frame, *pModel, Options);
   if (!Options.silent_mode) { std::cout << "Generating Master Parameter List..." << std::endl; }
   const MasterParamList master = BuildMasterParamList(*pModel, Options);
   MarkTemplates(master, {st.soil.records[0], st.veg.records[0], st.landuse.records[0], st.terrain.records[0],

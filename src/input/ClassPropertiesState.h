@@ -14,6 +14,7 @@
 #include "properties/TerrainClass.h"
 #include "properties/VegetationClass.h"
 
+class CModel;
 struct optStruct;
 
 template <class Record, class Class>
@@ -45,9 +46,10 @@ struct PropTable {
 };
 
 struct JDPState {
-  JDPState(CReaderFrame &frame, const optStruct &opts);
+  JDPState(CReaderFrame &frame, CModel &m, const optStruct &opts);
 
   CReaderFrame &f;
+  CModel &model;
   const optStruct &Options;
   ClassKind<soil_struct, CSoilClass> soil;
   ClassKind<veg_struct, CVegetationClass> veg;
