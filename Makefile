@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JENDO_WERROR ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 
-.PHONY: all build run test clean
+.PHONY: all build run test fuzz clean
 
 all: build
 
@@ -21,6 +21,12 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Each reader's fuzz harness, far longer than the bounded runs of `make test`.
+FUZZ_RUNS ?= 20000
+FUZZ_SEED ?= 1
+fuzz: build
+	for ext in jdi jdp jdh jdc jdt; do $(BUILD_DIR)/fuzz/fuzz_$$ext --runs $(FUZZ_RUNS) --seed $(FUZZ_SEED) --crash-dir $(BUILD_DIR)/fuzz/crashes || exit 1; done
 
 clean:
 	rm -rf $(BUILD_DIR)
