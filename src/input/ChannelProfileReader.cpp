@@ -11,10 +11,11 @@ namespace {
 
 // Appends one value to each array of a profile, refusing more than MAX_SURVEY_PTS.
 void AppendRow(std::vector<std::vector<double> *> arrays, std::vector<double> values, const std::string &what) {
-  ExitGracefullyIf(static_cast<int>(arrays[0]->size()) >= MAX_SURVEY_PTS,
-                   "ParseClassPropertiesFile: a channel profile holds at most " + std::to_string(MAX_SURVEY_PTS) +
+  if (static_cast<int>(arrays[0]->size()) >= MAX_SURVEY_PTS) {
+    ExitGracefully("ParseClassPropertiesFile: a channel profile holds at most " + std::to_string(MAX_SURVEY_PTS) +
                        " " + what,
                    EXIT_BAD_INPUT);
+  }
   for (size_t i = 0; i < arrays.size(); i++) { arrays[i]->push_back(values[i]); }
 }
 

@@ -421,10 +421,11 @@ bool ParsePropArray(CReaderFrame &f, PropTable &table, const std::vector<std::st
       bad_tag = true;
       return false;
     }
-    ExitGracefullyIf(table.NumRows() >= MAX_TABLE_ROWS,
-                     "ParseClassPropertiesFile: " + command + ": more than " + std::to_string(MAX_TABLE_ROWS) +
+    if (table.NumRows() >= MAX_TABLE_ROWS) {
+      ExitGracefully("ParseClassPropertiesFile: " + command + ": more than " + std::to_string(MAX_TABLE_ROWS) +
                          " rows in one table",
                      EXIT_BAD_INPUT);
+    }
     table.row_class.push_back(index);
     table.rows.emplace_back();
     for (int j = 1; j < width; j++) { table.rows.back().push_back(AutoOrDouble(s[j])); }

@@ -37,24 +37,65 @@ const ReaderTexts kTexts{
     [](const std::string &w, const CParser &) { return "Unrecognized command in .jdh file:\n   " + w; },
 };
 
+// A class look-up remembered by its word: the class registries do not change
+// while the HRU file is read, and its rows repeat a few words many times.
+template <class Class>
+class CachedLookup {
+ public:
+  explicit CachedLookup(Class *(*lookup)(const std::string &)) : _lookup(lookup) {}
+  const Class *Find(const std::string &word) {
+    if (_hasLast && word == _lastWord) { return _last; }  // rows in a run often share their classes
+    const auto it = _found.find(word);
+    _last = it != _found.end() ? it->second : _found.emplace(word, _lookup(word)).first->second;
+    _lastWord = word;
+    _hasLast = true;
+    return _last;
+  }
+
+ private:
+  Class *(*_lookup)(const std::string &);
+  std::unordered_map<std::string, const Class *> _found;
+  std::string _lastWord;
+  const Class *_last = nullptr;
+  bool _hasLast = false;
+};
+
 struct JDHState {
+  JDHState(CReaderFrame &frame, CModel &m, const optStruct &opts)
+      : f(frame), model(m), Options(opts) {
+    for (int p = 0; p < m.GetNumSubBasins(); p++) { basin_position[m.GetSubBasin(p)->GetID()] = p; }
+  }
+
   CReaderFrame &f;
   CModel &model;
   const optStruct &Options;
   std::vector<std::string> property_keys;  // the latest :Parameters line, that word included
   // Look-ups by ID while the file is read, so that a row costs no scan of
   // every sub-basin or HRU: sub-basin position, and the HRUs of one ID in
-  // model order.
+  // model order (made when first asked for, after the HRUs it holds).
   std::unordered_map<long, int> basin_position;
   std::unordered_map<int, std::vector<CHydroUnit *>> HRUs_by_ID;
+  int HRUs_indexed = 0;
+  CachedLookup<CLandUseClass> landuse{CLandUseClass::StringToLUClass};
+  CachedLookup<CVegetationClass> vegetation{CVegetationClass::StringToVegClass};
+  CachedLookup<CSoilProfile> profiles{CSoilProfile::StringToSoilProfile};
+  CachedLookup<CTerrainClass> terrain{CTerrainClass::StringToTerrainClass};
 
   CSubBasin *BasinByID(long ID) const {
     const auto it = basin_position.find(ID);
     return ID < 0 || it == basin_position.end() ? nullptr : model.GetSubBasin(it->second);
   }
-  CHydroUnit *FirstHRUByID(int ID) const {
+  const std::vector<CHydroUnit *> *HRUsByID(int ID) {
+    for (; HRUs_indexed < model.GetNumHRUs(); HRUs_indexed++) {
+      CHydroUnit *pHRU = model.GetHydroUnit(HRUs_indexed);
+      HRUs_by_ID[pHRU->GetID()].push_back(pHRU);
+    }
     const auto it = HRUs_by_ID.find(ID);
-    return it == HRUs_by_ID.end() ? nullptr : it->second.front();
+    return it == HRUs_by_ID.end() ? nullptr : &it->second;
+  }
+  CHydroUnit *FirstHRUByID(int ID) {
+    const std::vector<CHydroUnit *> *found = HRUsByID(ID);
+    return found == nullptr ? nullptr : found->front();
   }
 };
 
@@ -80,16 +121,18 @@ void SubBasins(JDHState &st) {
       return true;
     }
     const CChannelXSect *pChan = CChannelXSect::StringToChannelXSect(s[3]);
-    ExitGracefullyIf(pChan == nullptr && st.Options.routing != ROUTE_NONE,
-                     "Parse HRU File: Unrecognized Channel profile code (" + s[3] + ") in SubBasins command",
+    if (pChan == nullptr && st.Options.routing != ROUTE_NONE) {
+      ExitGracefully("Parse HRU File: Unrecognized Channel profile code (" + s[3] + ") in SubBasins command",
                      EXIT_BAD_INPUT);
+    }
     double length = AutoOrDouble(s[4]);
     if (length != PARAM_AUTO) {
       // Muskingum's step min(K, dt) would never advance on a reach of no length.
-      ExitGracefullyIf(!(length > 0.0),
-                       "Parse HRU File: the reach length of sub-basin " + std::to_string(ID) +
+      if (!(length > 0.0)) {
+        ExitGracefully("Parse HRU File: the reach length of sub-basin " + std::to_string(ID) +
                            " must be positive or _AUTO (" + s[4] + ")",
                        EXIT_BAD_INPUT);
+      }
       length *= M_PER_KM;
     }
     const double Qref = Len == 7 ? AutoOrDouble(s[6]) : PARAM_AUTO;
@@ -117,18 +160,15 @@ void HRUs(JDHState &st) {
   st.f.ReadRows(rules, [&](const Words &s, int) {
     st.f.RequireWords(13, "Parse HRU File: an :HRUs row needs 13 words: ID, area, elevation, latitude, longitude, "
                           "sub-basin ID, land use, vegetation, soil profile, aquifer, terrain, slope and aspect");
-    const CLandUseClass *pLU = CLandUseClass::StringToLUClass(s[6]);
-    ExitGracefullyIf(pLU == nullptr, "Parse HRU File: Unrecognized Land Use Code/index: " + Quoted(s[6]),
-                     EXIT_BAD_INPUT);
-    const CVegetationClass *pVeg = CVegetationClass::StringToVegClass(s[7]);
-    ExitGracefullyIf(pVeg == nullptr, "Parse HRU File: Unrecognized Vegetation Code/index: " + Quoted(s[7]),
-                     EXIT_BAD_INPUT);
-    const CSoilProfile *pProfile = CSoilProfile::StringToSoilProfile(s[8]);
-    ExitGracefullyIf(pProfile == nullptr, "Parse HRU File: Unrecognized Soil Profile Code/index: " + Quoted(s[8]),
-                     EXIT_BAD_INPUT);
+    const CLandUseClass *pLU = st.landuse.Find(s[6]);
+    if (pLU == nullptr) { ExitGracefully("Parse HRU File: Unrecognized Land Use Code/index: " + Quoted(s[6]), EXIT_BAD_INPUT); }
+    const CVegetationClass *pVeg = st.vegetation.Find(s[7]);
+    if (pVeg == nullptr) { ExitGracefully("Parse HRU File: Unrecognized Vegetation Code/index: " + Quoted(s[7]), EXIT_BAD_INPUT); }
+    const CSoilProfile *pProfile = st.profiles.Find(s[8]);
+    if (pProfile == nullptr) { ExitGracefully("Parse HRU File: Unrecognized Soil Profile Code/index: " + Quoted(s[8]), EXIT_BAD_INPUT); }
     const CTerrainClass *pTerrain = nullptr;
     if (s[10] != "[NONE]") {
-      pTerrain = CTerrainClass::StringToTerrainClass(s[10]);
+      pTerrain = st.terrain.Find(s[10]);
       if (pTerrain == nullptr) {
         ExitGracefully("Parse HRU File: Unrecognized Terrain Code/index: " + Quoted(s[10]), EXIT_BAD_INPUT_NOTED);
       }
@@ -143,7 +183,6 @@ void HRUs(JDHState &st) {
                                       s_to_d(s[12]) * PI / 180.0, TypeOfProfile(pProfile->GetTag()), pProfile, pVeg,
                                       nullptr, pTerrain, pLU);
     st.model.AddHRU(pHRU);
-    st.HRUs_by_ID[ID].push_back(pHRU);
     CSubBasin *pSB = st.BasinByID(basinID);
     ExitGracefullyIf(pSB == nullptr, "ParseHRUProps: Bad Sub-basin index in :HRUs command", EXIT_BAD_INPUT);
     pSB->AddHRU(pHRU);
@@ -225,12 +264,12 @@ void HRUGroup(JDHState &st) {
                        "Parsing :HRUGroup command: invalid range of HRU indices", EXIT_BAD_INPUT);
       bool gap = false;
       for (long long ID = low; ID <= high; ID++) {
-        const auto it = st.HRUs_by_ID.find(static_cast<int>(ID));
-        if (it == st.HRUs_by_ID.end()) {
+        const std::vector<CHydroUnit *> *members = st.HRUsByID(static_cast<int>(ID));
+        if (members == nullptr) {
           gap = true;
           continue;
         }
-        for (CHydroUnit *pHRU : it->second) { pGroup->AddHRU(pHRU); }
+        for (CHydroUnit *pHRU : *members) { pGroup->AddHRU(pHRU); }
       }
       if (gap) { WriteWarning("Range specified in HRUGroup command has gaps", st.f.Noisy()); }
     }
@@ -267,12 +306,7 @@ bool ParseHRUPropsFile(CModel *&pModel, const optStruct &Options) {
   CReaderFrame frame(Options.jdh_filename, kTexts, Options);
   if (!frame.Open()) { return false; }
   frame.PrintBanner();
-  JDHState st{frame, *pModel, Options, {}, {}, {}};
-  // HRUs and sub-basins the model already holds stay findable.
-  for (int p = 0; p < pModel->GetNumSubBasins(); p++) { st.basin_position[pModel->GetSubBasin(p)->GetID()] = p; }
-  for (int k = 0; k < pModel->GetNumHRUs(); k++) {
-    st.HRUs_by_ID[pModel->GetHydroUnit(k)->GetID()].push_back(pModel->GetHydroUnit(k));
-  }
+  JDHState st(frame, *pModel, Options);
   frame.Run([&](const std::string &word) { return DispatchCommand(kCommands, word, st, frame); });
   EndChecks(*pModel, Options);
   return true;

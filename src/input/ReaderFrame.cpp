@@ -197,6 +197,6 @@ bool CReaderFrame::HasWords(int n) const {
   return false;
 }
 
-void CReaderFrame::RequireWords(int n, const std::string &message) const {
+void CReaderFrame::RequireWords(int n, const char *message) const {
   ExitGracefullyIf(Len < n, message, EXIT_BAD_INPUT);
 }

@@ -140,7 +140,7 @@ class CReaderFrame {
   // False, with the improper-format report, when the line has fewer than n words.
   bool HasWords(int n) const;
   // Stops the run with the message when the line has fewer than n words.
-  void RequireWords(int n, const std::string &message) const;
+  void RequireWords(int n, const char *message) const;
   // The improper-format console report of the current line.
   void ImproperFormat() const { Parser().ImproperFormat(s); }
 
