@@ -54,7 +54,7 @@ CModel *BuildModel(int nHRUs, int nDays) {
   CModel *pM = new CModel(SOIL_MULTILAYER, 1, Options);
   pModel = pM;
   pM->AddProcess(new CmvLinearTest(pM->GetStateVarIndex(SOIL, 0), pM->GetStateVarIndex(SURFACE_WATER), 0.05));
-  pM->AddSubBasin(new CSubBasin(1, "SB1", pM, -1));
+  pM->AddSubBasin(new CSubBasin(1, "SB1", pM, -1, nullptr, PARAM_AUTO, PARAM_AUTO, true));
   for (int k = 0; k < nHRUs; k++) {
     const double lat = 45.0 + 0.01 * (k % 50), lon = -80.5 + 0.01 * (k / 50);
     CHydroUnit *pHRU = new CHydroUnit(pM, k + 1, k, 1.0, 0, 200.0 + k % 300, lat, lon, 0.05, 3.0, HRU_STANDARD,
@@ -115,6 +115,7 @@ void Run(const char *label, int nHRUs, int nSteps, double tstep, void (*methods)
   Options.timestep = tstep;
   Options.duration = nSteps * tstep;
   Options.interpolation = INTERP_INVERSE_DISTANCE;
+  Options.routing = ROUTE_NONE;  // the sub-basin has no channel profile
   methods(Options);
   const int nDays = static_cast<int>(std::ceil(Options.duration)) + 1;
   CModel *pM = BuildModel(nHRUs, nDays);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "forcing/Gauge.h"
+#include "foundation/Constants.h"
 #include "foundation/DateTime.h"
 #include "foundation/Globals.h"
 #include "foundation/Options.h"
@@ -85,7 +86,8 @@ CModel *BuildModel() {
 
   for (int b = 0; b < N_BASINS; b++) {
     // A chain: basin b + 1 drains into basin b, basin 1 is the outlet.
-    pM->AddSubBasin(new CSubBasin(b + 1, "SB" + std::to_string(b + 1), pM, b == 0 ? -1 : b));
+    pM->AddSubBasin(new CSubBasin(b + 1, "SB" + std::to_string(b + 1), pM, b == 0 ? -1 : b, nullptr, PARAM_AUTO,
+                                  PARAM_AUTO, true));
   }
   for (int k = 0; k < N_HRUS; k++) {
     const int b = k % N_BASINS;
@@ -107,6 +109,7 @@ void Run(numerical_method method, const char *name) {
   SetOptionStartValues(Options);
   Options.silent_mode = true;
   Options.sol_method = method;
+  Options.routing = ROUTE_NONE;  // the sub-basins have no channel profile
   Options.timestep = 1.0;
   Options.duration = N_STEPS;
   CModel *pM = BuildModel();

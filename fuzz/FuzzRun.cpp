@@ -18,6 +18,7 @@
 #include "properties/SoilProfile.h"
 #include "properties/TerrainClass.h"
 #include "properties/VegetationClass.h"
+#include "routing/ChannelXSect.h"
 
 namespace {
 constexpr int MAX_FUZZ_STEPS = 10;  // however long a mutated :Duration asks for
@@ -51,6 +52,7 @@ void ResetForNextInput() {
   CTerrainClass::DestroyAllTerrainClasses();
   CSoilProfile::DestroyAllSoilProfiles();
   CAquiferStack::DestroyAllAqStacks();
+  CChannelXSect::DestroyAllChannelXSections();
   CStateVariable::Destroy();
   ResetRecordedMessages();
   g_suppress_warnings = false;

@@ -9,7 +9,9 @@
 #include "foundation/TextConversions.h"
 #include "input/ClassPropertiesReader.h"
 #include "forcing/TimeSeries.h"
+#include "input/ChannelProfileReader.h"
 #include "input/ClassPropertiesState.h"
+#include "routing/ChannelXSect.h"
 #include "model/Model.h"
 #include "properties/TransientParam.h"
 
@@ -167,7 +169,16 @@ bool DispatchOtherJDPCommand(const std::string &word, JDPState &st) {
     TransientParameter(st);
     return true;
   }
+  if (word == ":ChannelProfile" || word == ":ChannelRatingCurves") {
+    st.f.Echo("Channel Profile");
+    if (word == ":ChannelProfile") {
+      ParseChannelProfile(st.f);
+    } else {
+      ParseChannelRatingCurves(st.f);
+    }
+    return true;
+  }
   return false;
 }
 
-int NumChannelProfiles() { return 0; }
+int NumChannelProfiles() { return CChannelXSect::GetNumChannelXSects(); }

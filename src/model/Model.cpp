@@ -22,6 +22,7 @@
 #include "properties/TerrainClass.h"
 #include "properties/TransientParam.h"
 #include "properties/VegetationClass.h"
+#include "routing/ChannelXSect.h"
 #include "routing/SubBasin.h"
 #include "transport/TransportModel.h"
 
@@ -140,6 +141,7 @@ CModel::~CModel() {
   CTerrainClass::DestroyAllTerrainClasses();
   CSoilProfile::DestroyAllSoilProfiles();
   CAquiferStack::DestroyAllAqStacks();
+  CChannelXSect::DestroyAllChannelXSections();
 
   _pTransportModel.reset();
 

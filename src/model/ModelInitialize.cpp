@@ -214,12 +214,14 @@ void CModel::IncrementCumulInput(const optStruct &Options, const time_struct &tt
 
 // The volumes of all outlets are spread over the whole watershed, so the
 // total compares with the cumulative input however many outlets there are.
+// Water that reservoirs evaporate or extract leaves the watershed too.
 void CModel::IncrementCumOutflow(const optStruct &Options) {
   ExitGracefullyIf(_aBasinOrder.size() != _aBasins.size(),
                    "CModel::IncrementCumOutflow: the model must be initialized first", EXIT_RUNTIME_FAULT);
   double volume = 0.0;  // m3
   for (size_t p = 0; p < _aBasins.size(); p++) {
     if (_aBasinOrder[p] == 0) { volume += _aBasins[p]->GetIntegratedOutflow(Options.timestep); }
+    volume += _aBasins[p]->GetReservoirLosses();
   }
   _cumulOutflow += volume / (M2_PER_KM2 * _watershedArea) * MM_PER_METER;
   _pTransportModel->IncrementCumulOutput(Options);

@@ -404,6 +404,7 @@ TEST(ModelInitializeTest, CumulativeOutflowOfSeveralOutlets) {
       const double Q =
           depths[p] / MM_PER_METER * pB->GetDrainageArea() * M2_PER_KM2 / (Options.timestep * SEC_PER_DAY);
       pB->UpdateOutflows(&Q, 0.0, Options, true);
+      pB->UpdateOutflows(&Q, 0.0, Options, true);  // the outflow at the start of the step as well
     }
     m->IncrementCumOutflow(Options);
     EXPECT_NEAR(m->GetCumulativeOutflow(), c.expected, 1e-12);
@@ -519,9 +520,9 @@ TEST(SubBasinDeathTest, AreaNeedsHRUsWithArea) {
   }
 }
 
-// Until channel routing exists a reach passes inflow plus lateral inflow on;
-// its outlet releases the trapezoid of the last two outflows, and the half
-// step still on its way is its channel storage.
+// Without channel routing a reach passes inflow plus lateral inflow on; its
+// outlet releases the trapezoid of the last two outflows, and what came in
+// and has not left is held in the channel and the catchment.
 TEST(SubBasinTest, PassThroughReach) {
   ScopedOutputDir dir;
   ModelBuilder b;
@@ -545,7 +546,8 @@ TEST(SubBasinTest, PassThroughReach) {
   EXPECT_EQ(sb.GetNumSegments(), 1);
   EXPECT_DOUBLE_EQ(sb.GetOutflowRate(), 5.0);
   EXPECT_DOUBLE_EQ(sb.GetIntegratedOutflow(0.5), 0.5 * (1.0 + 5.0) * T);
-  EXPECT_DOUBLE_EQ(sb.GetChannelStorage(), 0.5 * 3.0 * T);
+  EXPECT_DOUBLE_EQ(sb.GetChannelStorage() + sb.GetRivuletStorage(),
+                   3.0 * T + 0.5 * (2.0 + 0.0) * T - 0.5 * (1.0 + 5.0) * T);
   EXPECT_EQ(sb.GetIntegratedSpecInflow(0.0, 0.5), 0.0);
 }
 

@@ -25,6 +25,8 @@
 #include "properties/TerrainClass.h"
 #include "properties/TransientParam.h"
 #include "properties/VegetationClass.h"
+#include "routing/ChannelXSect.h"
+#include "routing/Reservoir.h"
 #include "routing/SubBasin.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
@@ -417,8 +419,8 @@ TEST_F(ModelTest, StorageTotalsOfTheSubBasinsInMillimetres) {
   EXPECT_DOUBLE_EQ(m->GetTotalRivuletStorage(), 0.0);
 
   // Water on its way in the reaches: 400 m3 and 600 m3.
-  m->GetSubBasin(0)->SetInitialOutflow(800.0 / SEC_PER_DAY);
-  m->GetSubBasin(1)->SetInitialOutflow(1200.0 / SEC_PER_DAY);
+  m->GetSubBasin(0)->SetChannelStorage(400.0);
+  m->GetSubBasin(1)->SetChannelStorage(600.0);
   ASSERT_DOUBLE_EQ(m->GetSubBasin(0)->GetChannelStorage() + m->GetSubBasin(1)->GetChannelStorage(), 1000.0);
   EXPECT_DOUBLE_EQ(m->GetTotalChannelStorage(), 1.0) << "1000 m3 over 1 km2 is 1 mm";
 }
@@ -426,18 +428,19 @@ TEST_F(ModelTest, StorageTotalsOfTheSubBasinsInMillimetres) {
 // ---- model lifetime ------------------------------------------------------------
 
 struct RegistryCounts {
-  int soils, vegs, landUses, terrains, profiles, stacks;
+  int soils, vegs, landUses, terrains, profiles, stacks, channels;
 };
 
 RegistryCounts CurrentRegistries() {
   return {CSoilClass::GetNumClasses(),    CVegetationClass::GetNumClasses(), CLandUseClass::GetNumClasses(),
-          CTerrainClass::GetNumClasses(), CSoilProfile::GetNumProfiles(),    CAquiferStack::GetNumAqStacks()};
+          CTerrainClass::GetNumClasses(), CSoilProfile::GetNumProfiles(),    CAquiferStack::GetNumAqStacks(),
+          CChannelXSect::GetNumChannelXSects()};
 }
 
 void ExpectNothingLeftOf(const char *label) {
   SCOPED_TRACE(label);
   const RegistryCounts c = CurrentRegistries();
-  EXPECT_EQ(c.soils + c.vegs + c.landUses + c.terrains + c.profiles + c.stacks, 0);
+  EXPECT_EQ(c.soils + c.vegs + c.landUses + c.terrains + c.profiles + c.stacks + c.channels, 0);
   EXPECT_EQ(CHydroProcessABC::pModel, nullptr);
   EXPECT_EQ(CTransportModel::pTransModel, nullptr);
 }
@@ -475,7 +478,12 @@ TEST_F(ModelTest, DestroyedCleanlyAtEveryStageOfAssembly) {
        }},
       {"sub-basins and groups",
        [](CModel &m) {
-         m.AddSubBasin(new CSubBasin(1, "one", &m, -1));
+         const double x[3] = {0.0, 5.0, 10.0}, z[3] = {1.0, 0.0, 1.0}, n[3] = {0.03, 0.03, 0.03};
+         const CChannelXSect *pChannel = new CChannelXSect("VEE", 3, x, z, n, 0.001);
+         CSubBasin *pBasin = new CSubBasin(1, "one", &m, -1, pChannel, 1000.0, PARAM_AUTO, true);
+         pBasin->AddReservoir(new CReservoir("Pond", 1, RESROUTE_STANDARD, 1000.0, 1.0, 10.0, 1.0, 1000.0, 0.0));
+         pBasin->AddInflowHydrograph(new CTimeSeries("INFLOW", "1", 1.0));
+         m.AddSubBasin(pBasin);
          m.AddHRUGroup(new CHRUGroup("Empty", 0));
        }},
       {"gauges and series",

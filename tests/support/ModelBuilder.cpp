@@ -4,6 +4,7 @@
 
 #include "forcing/Gauge.h"
 #include "forcing/TimeSeries.h"
+#include "foundation/Constants.h"
 #include "foundation/Forcings.h"
 #include "foundation/Globals.h"
 #include "input/ParseInput.h"
@@ -26,6 +27,7 @@ ModelBuilder::ModelBuilder() {
   ::Options.noisy_mode = false;
   ::Options.duration = 10.0;
   ::Options.timestep = 1.0;
+  ::Options.routing = ROUTE_NONE;
   _soil = {{"SAND_CON", 0.4}, {"CLAY_CON", 0.2}, {"ORG_CON", 0.0}, {"POROSITY", 0.4}, {"STONE_FRAC", 0.0}};
 }
 
@@ -87,7 +89,13 @@ ModelBuilder &ModelBuilder::Process(ProcessFactory make) {
 }
 
 ModelBuilder &ModelBuilder::SubBasin(long ID, long downstream_ID) {
-  _basins.emplace_back(ID, downstream_ID);
+  return SubBasin([ID, downstream_ID](CModel &m) {
+    return new CSubBasin(ID, "SB" + std::to_string(ID), &m, downstream_ID, nullptr, PARAM_AUTO, PARAM_AUTO, true);
+  });
+}
+
+ModelBuilder &ModelBuilder::SubBasin(BasinFactory make) {
+  _basins.push_back(std::move(make));
   return *this;
 }
 
@@ -184,9 +192,7 @@ CModel *ModelBuilder::Build() {
   for (const ProcessFactory &make : _processes) { pM->AddProcess(make(*pM)); }
 
   // The HRU file: sub-basins, HRUs and groups.
-  for (const auto &basin : _basins) {
-    pM->AddSubBasin(new CSubBasin(basin.first, "SB" + std::to_string(basin.first), pM, basin.second));
-  }
+  for (const BasinFactory &make : _basins) { pM->AddSubBasin(make(*pM)); }
   for (const HRUSpec &h : _HRUs) {
     CHydroUnit *pHRU =
         new CHydroUnit(pM, h.ID, pM->GetNumHRUs(), h.area, pM->GetSubBasinIndex(h.basin_ID), h.elevation, h.latitude,

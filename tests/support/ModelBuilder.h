@@ -14,8 +14,8 @@
 //
 // The builder works on the global Options record (the one the error exit
 // reads): its constructor gives it the main model file's start values with a
-// 1-day step, a 10-day run and silent mode; change any other field of Options
-// before Build().
+// 1-day step, a 10-day run, silent mode and ROUTE_NONE; change any other field
+// of Options before Build().
 #pragma once
 
 #include <functional>
@@ -30,10 +30,12 @@
 
 class CModel;
 class CHydroProcessABC;
+class CSubBasin;
 
 class ModelBuilder {
  public:
   using ProcessFactory = std::function<CHydroProcessABC *(CModel &)>;
+  using BasinFactory = std::function<CSubBasin *(CModel &)>;
   using KeyedValue = std::pair<std::string, double>;
 
   ModelBuilder();
@@ -57,7 +59,9 @@ class ModelBuilder {
   ModelBuilder &StateVariable(sv_type type, int layer = -1);  // beyond the constructor's
   // Made once the model and its state variables exist, in the order given.
   ModelBuilder &Process(ProcessFactory make);
+  // Without a channel profile, so the builder's routing is ROUTE_NONE.
   ModelBuilder &SubBasin(long ID, long downstream_ID);  // a negative downstream ID: an outlet
+  ModelBuilder &SubBasin(BasinFactory make);            // made after the processes, in the order given
   // An HRU of the sub-basin with that ID, registered in the order given.
   ModelBuilder &HRU(int ID, long basin_ID, double area, HRU_type type = HRU_STANDARD);  // km2
   ModelBuilder &At(double latitude, double longitude);         // of the last HRU or gauge; default 45, -80
@@ -100,7 +104,7 @@ class ModelBuilder {
   std::vector<KeyedValue> _soil, _veg, _landUse;
   std::vector<std::pair<sv_type, int>> _stateVars;
   std::vector<ProcessFactory> _processes;
-  std::vector<std::pair<long, long>> _basins;  // ID, downstream ID
+  std::vector<BasinFactory> _basins;
   std::vector<HRUSpec> _HRUs;
   std::vector<std::pair<std::string, std::vector<int>>> _groups;
   std::vector<GaugeSpec> _gauges;
