@@ -13,11 +13,12 @@ $(BUILD_DIR)/CMakeCache.txt:
 build: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Until the input readers exist the bundled run is jendo in an empty folder:
-# the banner, then the clear error for the missing main model file.
+# The bundled run: the tiny model of the test fixtures, until the example
+# model of the output files takes its place.
 run: build
 	rm -rf $(BUILD_DIR)/example-run && mkdir -p $(BUILD_DIR)/example-run
-	cd $(BUILD_DIR)/example-run && ../jendo < /dev/null || true
+	cp tests/fixtures/tiny/tiny.* $(BUILD_DIR)/example-run/
+	cd $(BUILD_DIR)/example-run && ../jendo tiny < /dev/null
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
