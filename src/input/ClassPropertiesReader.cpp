@@ -209,8 +209,9 @@ void AquiferProfiles(JDPState &st) {
 
 // ---- parameter tables ------------------------------------------------------------
 
+// The command is copied: the frame's words change as the table is read.
 template <class Kind>
-void ParameterList(JDPState &st, Kind &kind, const char *command, const char *bad_tag) {
+void ParameterList(JDPState &st, Kind &kind, const std::string command, const char *bad_tag) {
   PropTable table;
   if (!ReadTableHeader(st.f, table, command)) { return; }
   if (ParsePropArray(st.f, table, kind.tags, table.NumColumns(), command)) {
@@ -229,7 +230,7 @@ void SoilParameterList(JDPState &st) {
                 "ParseClassPropertiesFile: Invalid soiltype code in SoilParameterList command");
 }
 void LandUseParameterList(JDPState &st) {
-  ParameterList(st, st.landuse, st.f.s[0].c_str(),
+  ParameterList(st, st.landuse, st.f.s[0],
                 "ParseClassPropertiesFile: Invalid land use code in LandUseParameterList command");
 }
 void VegetationParameterList(JDPState &st) {

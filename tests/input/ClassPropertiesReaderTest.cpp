@@ -404,6 +404,8 @@ TEST(ClassPropertiesReaderTest, EndOfFileEndsEveryBlock) {
        ":SoilParameterList: end of file before :EndSoilParameterList"},
       {":SoilProperties\n SAND 0.3 0 1400\n", ":SoilProperties: end of file before :EndSoilProperties"},
       {":SeasonalRelativeLAI\n", ":SeasonalRelativeLAI: end of file before :EndSeasonalRelativeLAI"},
+      {":SnowParameterList\n :Parameters MELT_FACTOR\n :Units -\n WOODS 1\n",
+       ":SnowParameterList: end of file before :EndSnowParameterList"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
