@@ -16,10 +16,19 @@
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
 #include "properties/SoilProfile.h"
+#include "properties/TerrainClass.h"
 #include "properties/VegetationClass.h"
 #include "routing/SubBasin.h"
 #include "support/ClassProtocols.h"
 #include "support/ModelBuilder.h"
+
+namespace {
+std::vector<std::string> Keys(const std::vector<ModelBuilder::KeyedValue> &values) {
+  std::vector<std::string> keys;
+  for (const auto &kv : values) { keys.push_back(kv.first); }
+  return keys;
+}
+}  // namespace
 
 ModelBuilder::ModelBuilder() {
   SetOptionStartValues(::Options);
@@ -78,6 +87,11 @@ ModelBuilder &ModelBuilder::LandUse(const std::string &key, double value) {
   return *this;
 }
 
+ModelBuilder &ModelBuilder::Terrain(const std::string &key, double value) {
+  _terrain.emplace_back(key, value);
+  return *this;
+}
+
 ModelBuilder &ModelBuilder::StateVariable(sv_type type, int layer) {
   _stateVars.emplace_back(type, layer);
   return *this;
@@ -100,7 +114,7 @@ ModelBuilder &ModelBuilder::SubBasin(BasinFactory make) {
 }
 
 ModelBuilder &ModelBuilder::HRU(int ID, long basin_ID, double area, HRU_type type) {
-  HRUSpec h;
+  HRUPlan h;
   h.ID = ID;
   h.basin_ID = basin_ID;
   h.area = area;
@@ -149,7 +163,7 @@ ModelBuilder &ModelBuilder::HRUGroup(const std::string &name, const std::vector<
 }
 
 ModelBuilder &ModelBuilder::Gauge(const std::string &name) {
-  GaugeSpec g;
+  GaugePlan g;
   g.name = name;
   _gauges.push_back(g);
   _last = Last::GAUGE;
@@ -175,10 +189,13 @@ CModel *ModelBuilder::Build() {
   Options.num_soil_layers = _nSoilLayers;
 
   // The class-properties file: one class of each kind and the global
-  // parameters, none of them required.
-  CSoilClass *pSoil = MakeSoilClass("BUILT_SOIL", {}, {}, _soil);  // the registries own the classes
-  CVegetationClass *pVeg = MakeVegClass("BUILT_VEG", {}, {}, _veg);
-  CLandUseClass *pLU = MakeLandUseClass("BUILT_LU", {}, {}, _landUse);
+  // parameters. A value given for a class is a parameter some process
+  // requires, so completion keeps it.
+  CSoilClass *pSoil = MakeSoilClass("BUILT_SOIL", Keys(_soil), {}, _soil);  // the registries own the classes
+  CVegetationClass *pVeg = MakeVegClass("BUILT_VEG", Keys(_veg), {}, _veg);
+  CLandUseClass *pLU = MakeLandUseClass("BUILT_LU", Keys(_landUse), {}, _landUse);
+  CTerrainClass *pTerrain =
+      _terrain.empty() ? nullptr : MakeTerrainClass("BUILT_TERRAIN", Keys(_terrain), {}, _terrain);
   CompleteGlobalParams();
 
   CSoilProfile *pProfile = new CSoilProfile("BUILT_PROFILE");
@@ -193,10 +210,10 @@ CModel *ModelBuilder::Build() {
 
   // The HRU file: sub-basins, HRUs and groups.
   for (const BasinFactory &make : _basins) { pM->AddSubBasin(make(*pM)); }
-  for (const HRUSpec &h : _HRUs) {
+  for (const HRUPlan &h : _HRUs) {
     CHydroUnit *pHRU =
         new CHydroUnit(pM, h.ID, pM->GetNumHRUs(), h.area, pM->GetSubBasinIndex(h.basin_ID), h.elevation, h.latitude,
-                       h.longitude, 0.0, 0.0, h.type, pProfile, pVeg, nullptr, nullptr, pLU);
+                       h.longitude, 0.0, 0.0, h.type, pProfile, pVeg, nullptr, pTerrain, pLU);
     pM->AddHRU(pHRU);
     if (CSubBasin *pBasin = pM->GetSubBasinByID(h.basin_ID)) { pBasin->AddHRU(pHRU); }
     // The initial-conditions file.
@@ -227,7 +244,7 @@ CModel *ModelBuilder::Build() {
   // gauge initialisation requires: precipitation (0 when none is given) and
   // daily minimum and maximum temperatures equal to the given TEMP_AVE (or
   // 0), so that every temperature of the gauge is that value.
-  for (const GaugeSpec &g : _gauges) {
+  for (const GaugePlan &g : _gauges) {
     CGauge *pGauge = new CGauge(g.name, g.latitude, g.longitude, g.elevation);
     pM->AddGauge(pGauge);
     std::map<forcing_type, double> given;

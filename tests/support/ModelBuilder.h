@@ -54,6 +54,7 @@ class ModelBuilder {
   ModelBuilder &Soil(const std::string &key, double value);        // keyed value of the soil class
   ModelBuilder &Vegetation(const std::string &key, double value);  // of the vegetation class
   ModelBuilder &LandUse(const std::string &key, double value);     // of the land-use class
+  ModelBuilder &Terrain(const std::string &key, double value);     // a terrain class; none unless given
 
   // ---- model description -------------------------------------------------
   ModelBuilder &StateVariable(sv_type type, int layer = -1);  // beyond the constructor's
@@ -80,7 +81,7 @@ class ModelBuilder {
   CModel *Model() const;       // the built model while it lives, else null
 
  private:
-  struct HRUSpec {
+  struct HRUPlan {
     int ID = 0;
     long basin_ID = 0;
     double area = 0.0;  // km2
@@ -90,7 +91,7 @@ class ModelBuilder {
     double elevation = 0.0;  // m
     std::vector<std::pair<std::pair<sv_type, int>, double>> states;
   };
-  struct GaugeSpec {
+  struct GaugePlan {
     std::string name;
     double latitude = 45.0;
     double longitude = -80.0;
@@ -101,13 +102,13 @@ class ModelBuilder {
 
   int _nSoilLayers = 2;
   double _layerThickness = 0.5;  // m
-  std::vector<KeyedValue> _soil, _veg, _landUse;
+  std::vector<KeyedValue> _soil, _veg, _landUse, _terrain;
   std::vector<std::pair<sv_type, int>> _stateVars;
   std::vector<ProcessFactory> _processes;
   std::vector<BasinFactory> _basins;
-  std::vector<HRUSpec> _HRUs;
+  std::vector<HRUPlan> _HRUs;
   std::vector<std::pair<std::string, std::vector<int>>> _groups;
-  std::vector<GaugeSpec> _gauges;
+  std::vector<GaugePlan> _gauges;
   Last _last = Last::NONE;
   CModel *_built = nullptr;  // borrowed from pModel, which owns it
 };
