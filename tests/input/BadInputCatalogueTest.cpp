@@ -164,6 +164,23 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
       {"an unknown soil model", "jdi", REPLACE, ":SoilModel", ":SoilModel SOIL_MANY", "ParseMainInputFile: Unrecognized Soil model"},
       {"an unknown infiltration", "jdi", REPLACE, ":Infiltration", ":Infiltration INF_MAGIC PONDED_WATER MULTIPLE",
        "ParseMainInputFile: Unrecognized infiltration process representation"},
+      {"no :SoilModel", "jdi", DELETE, ":SoilModel", "",
+       "ParseMainInputFile: :HydrologicalProcesses command must be called before hydrological processes are "
+       "specified"},
+      {"a command needing the model before :SoilModel", "jdi", INSERT, ":Method", ":AquiferLayers 2",
+       ":AquiferLayers command must be after :SoilModel command in .jdi file."},
+      {"a process after the list is closed", "jdi", INSERT, ":EndHydrologicProcesses",
+       ":Flush RAVEN_DEFAULT PONDED_WATER SNOW", "ParseMainInputFile: the :Precipitation of line 12 is not connected to SNOW"},
+      {"a cascade of 201 stores", "jdi", INSERT, ":Baseflow", [] {
+         std::string c = ":-->Cascade";
+         for (int i = 0; i < 201; i++) { c += " SOIL[0]"; }
+         return c;
+       }(),
+       "ParseMainInputFile: :-->Cascade names 201 stores; a cascade holds at most 200"},
+      {"an output interval of zero", "jdi", INSERT, ":Method", ":OutputInterval 0",
+       "ParseMainInputFile: :OutputInterval must be positive (0)"},
+      {"a major output interval of no number", "jdi", INSERT, ":SoilModel", ":MajorOutputInterval fortnight",
+       "ParseMainInputFile: :MajorOutputInterval must be positive (fortnight)"},
       // ---- class-properties file ----
       {"no class-properties file", "jdp", MISSING, "", "", "Cannot find or read .jdp file"},
       // ---- class-properties file ----

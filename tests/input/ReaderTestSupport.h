@@ -4,7 +4,6 @@
 // the per-test output directory.
 #pragma once
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,10 +13,18 @@
 #include "model/Model.h"
 #include "support/TestEnvironment.h"
 
-// A message without the place the reader context appends to it.
+// A message without the place the reader context appends to it:
+// " (file X, line N)" or " (file X, end of file)". (No std::regex: GCC 12
+// warns inside it under the sanitizers.)
 inline std::string WithoutPlace(const std::string &message) {
-  static const std::regex place(" \\(file [^\n]*, (line [0-9]+|end of file)\\)$");
-  return std::regex_replace(message, place, "");
+  const size_t at = message.rfind(" (file ");
+  if (at == std::string::npos || message.empty() || message.back() != ')') { return message; }
+  const size_t comma = message.rfind(", ");
+  if (comma == std::string::npos || comma < at) { return message; }
+  const std::string where = message.substr(comma + 2, message.size() - comma - 3);
+  bool is_line = where.size() > 5 && where.compare(0, 5, "line ") == 0;
+  for (size_t i = 5; is_line && i < where.size(); i++) { is_line = where[i] >= '0' && where[i] <= '9'; }
+  return (is_line || where == "end of file") ? message.substr(0, at) : message;
 }
 
 // A fixture file of tests/fixtures, by its path below that folder.
