@@ -49,28 +49,27 @@ void IrregularWeights(JDTState &st) { IrregularObservation(st, true); }
 // The sub-basin ID of word 2, -1 without one; its series is read in any case.
 long BasinID(const JDTState &st) { return st.f.Len >= 2 ? static_cast<long>(s_to_l(st.f.s[1])) : -1; }
 
-void BasinInflowHydrograph(JDTState &st) {
+// A series of the sub-basin of word 2: read in any case, handed over when the
+// sub-basin is in the model, else warned about and not used.
+void BasinSeries(JDTState &st, bool is_pulse, const std::string &prefix, const std::string &cannot_set,
+                 void (CSubBasin::*add)(CTimeSeries *)) {
   const long ID = BasinID(st);
   CSubBasin *pBasin = st.model.GetSubBasinByID(ID);
   const std::string id = std::to_string(ID);
-  std::unique_ptr<CTimeSeries> pTS = CTimeSeries::Parse(&st.f.Parser(), false, "Inflow_Hydrograph_" + id, id, false);
+  std::unique_ptr<CTimeSeries> pTS = CTimeSeries::Parse(&st.f.Parser(), is_pulse, prefix + id, id, false);
   if (pBasin == nullptr) {
-    WriteWarning("Subbasin " + id + " not in model, cannot set inflow hydrograph", st.Options.noisy_mode);
+    WriteWarning("Subbasin " + id + " not in model, cannot set " + cannot_set, st.Options.noisy_mode);
     return;
   }
-  pBasin->AddInflowHydrograph(pTS.release());
+  (pBasin->*add)(pTS.release());
+}
+
+void BasinInflowHydrograph(JDTState &st) {
+  BasinSeries(st, false, "Inflow_Hydrograph_", "inflow hydrograph", &CSubBasin::AddInflowHydrograph);
 }
 
 void ReservoirExtraction(JDTState &st) {
-  const long ID = BasinID(st);
-  CSubBasin *pBasin = st.model.GetSubBasinByID(ID);
-  const std::string id = std::to_string(ID);
-  std::unique_ptr<CTimeSeries> pTS = CTimeSeries::Parse(&st.f.Parser(), true, "Extraction_" + id, id, false);
-  if (pBasin == nullptr) {
-    WriteWarning("Subbasin " + id + " not in model, cannot set Reservoir Extraction", st.Options.noisy_mode);
-    return;
-  }
-  pBasin->AddReservoirExtract(pTS.release());
+  BasinSeries(st, true, "Extraction_", "Reservoir Extraction", &CSubBasin::AddReservoirExtract);
 }
 
 void ConcentrationTimeSeries(JDTState &st) {

@@ -183,7 +183,6 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        "ParseMainInputFile: :MajorOutputInterval must be positive (fortnight)"},
       // ---- class-properties file ----
       {"no class-properties file", "jdp", MISSING, "", "", "Cannot find or read .jdp file"},
-      // ---- class-properties file ----
       {"an unknown word", "jdp", INSERT, ":EndSoilClasses", "LOAMY", "Unrecognized command in .jdp file:"},
       {"end of file in a class block", "jdp", TRUNCATE, ":EndSoilClasses", "",
        ":SoilClasses: end of file before :EndSoilClasses"},
