@@ -134,9 +134,14 @@ double Seconds(Pass pass) {
 // classes, profile and sub-basins, or the gauges a data table names.
 enum class Prepared { NOTHING, GAUGES, BASINS };
 
+// The readers' warnings go to the errors file of this directory, not the working one.
+std::string g_bench_dir;
+
 CModel *PreparedModel(Prepared what) {
   SetOptionStartValues(Options);
   Options.silent_mode = true;
+  Options.output_dir = g_bench_dir;
+  g_output_directory = g_bench_dir;
   Options.routing = ROUTE_NONE;
   CModel *m = new CModel(SOIL_MULTILAYER, 2, Options);
   pModel = m;
@@ -225,6 +230,7 @@ int main(int argc, char *argv[]) {
     return 1;
   }
   const std::string dir = pattern + "/";
+  g_bench_dir = dir;
   std::printf("Writing %d years of hourly data for %d gauges and %d HRUs to %s\n", years, N_GAUGES, N_HRUS,
               dir.c_str());
   WriteGaugeTable(dir + "table.jdt", nRows);
