@@ -2,20 +2,16 @@
 // aligned with the run and sampled at the longer of the time step and its
 // own interval: the samples the observed columns of Hydrographs.csv show.
 // Modelled companions and Diagnostics.csv come with the goodness-of-fit
-// metrics; a run that asks for metrics stops here instead of ending without
-// the report it asked for.
+// metrics; a run that asks for metrics stops at the header pass.
 #include <memory>
 
 #include "forcing/TimeSeriesABC.h"
-#include "foundation/ErrorExit.h"
 #include "foundation/NumericalFunctions.h"
 #include "foundation/Options.h"
 #include "model/Model.h"
 #include "output/Diagnostic.h"
 
 void CModel::InitializeObservations(const optStruct &Options) {
-  ExitGracefullyIf(!_aDiagnostics.empty(),
-                   "CModel::InitializeObservations: goodness-of-fit metrics are not available", EXIT_STUB_CALLED);
   for (const std::unique_ptr<CTimeSeriesABC> &pObs : _aObservations) {
     const double sampling = Max(Options.timestep, pObs->GetInterval());
     pObs->Initialize(Options.julian_start_day, Options.julian_start_year, Options.duration, sampling, true);

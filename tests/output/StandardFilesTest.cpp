@@ -11,6 +11,8 @@
 
 #include "foundation/Options.h"
 #include "model/Model.h"
+#include "output/CustomOutput.h"
+#include "output/Diagnostic.h"
 #include "output/OutputDirectory.h"
 #include "output/OutputTestModel.h"
 
@@ -409,6 +411,41 @@ TEST(StandardFilesDeathTest, WatershedWithoutAreaIsRefusedBeforeAnyFile) {
     const std::string error = LastLine(dir.ErrorsFilePath());
     EXPECT_EQ(error.rfind("ERROR : ", 0), 0u);
     EXPECT_NE(error.find("area"), std::string::npos) << error;
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.Path())) {
+      files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{"Jendo_errors.txt"});
+  }
+}
+
+// Custom outputs and metrics are not written yet: asking for them stops the
+// run before any output file exists, never a run that ends without them.
+TEST(StandardFilesDeathTest, OutputsNotYetWrittenStopBeforeAnyFile) {
+  struct Case {
+    bool custom;
+    const char *message;
+  };
+  const Case cases[] = {
+      {true, "CModel::WriteOutputFileHeaders: custom outputs are not available"},
+      {false, "CModel::WriteOutputFileHeaders: goodness-of-fit metrics are not available"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    ScopedOutputDir dir;
+    auto build = [&] {
+      ModelBuilder b;
+      SmallWatershed(b);
+      CModel *m = b.Build();
+      if (c.custom) {
+        m->AddCustomOutput(new CCustomOutput(VAR_STATE_VAR, SOIL, m->GetStateVarIndex(SOIL, 0), "", AVERAGE, DAILY,
+                                             BY_HRU, "", -1, m, Options));
+      } else {
+        m->AddDiagnostic(new CDiagnostic(DIAG_NASH_SUTCLIFFE));
+      }
+      m->Initialize(Options);
+    };
+    EXPECT_STOPS_WITH(dir, build(), c.message);
     std::vector<std::string> files;
     for (const auto &entry : std::filesystem::directory_iterator(dir.Path())) {
       files.push_back(entry.path().filename().string());
