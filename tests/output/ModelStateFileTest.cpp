@@ -138,11 +138,9 @@ time_struct At(double t) {
 
 std::vector<std::string> StateFiles(const std::string &dir) {
   std::vector<std::string> names;
-  for (const auto &entry : std::filesystem::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
+  for (const std::string &name : FilesIn(dir)) {
     if (name.rfind("state_", 0) == 0) { names.push_back(name); }
   }
-  std::sort(names.begin(), names.end());
   return names;
 }
 

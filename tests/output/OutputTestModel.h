@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,16 @@ inline double Number(const std::string &cell) {
   const double v = std::strtod(cell.c_str(), &end);
   EXPECT_TRUE(end != cell.c_str() && *end == '\0') << "not a number: '" << cell << "'";
   return v;
+}
+
+// The names of the files in a directory, sorted.
+inline std::vector<std::string> FilesIn(const std::string &dir) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // The working directory for the debug file, restored at the end of the scope.

@@ -411,11 +411,7 @@ TEST(StandardFilesDeathTest, WatershedWithoutAreaIsRefusedBeforeAnyFile) {
     const std::string error = LastLine(dir.ErrorsFilePath());
     EXPECT_EQ(error.rfind("ERROR : ", 0), 0u);
     EXPECT_NE(error.find("area"), std::string::npos) << error;
-    std::vector<std::string> files;
-    for (const auto &entry : std::filesystem::directory_iterator(dir.Path())) {
-      files.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(files, std::vector<std::string>{"Jendo_errors.txt"});
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"Jendo_errors.txt"});
   }
 }
 
@@ -446,11 +442,7 @@ TEST(StandardFilesDeathTest, OutputsNotYetWrittenStopBeforeAnyFile) {
       m->Initialize(Options);
     };
     EXPECT_STOPS_WITH(dir, build(), c.message);
-    std::vector<std::string> files;
-    for (const auto &entry : std::filesystem::directory_iterator(dir.Path())) {
-      files.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(files, std::vector<std::string>{"Jendo_errors.txt"});
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"Jendo_errors.txt"});
   }
 }
 

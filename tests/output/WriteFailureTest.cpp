@@ -21,16 +21,22 @@ namespace {
 
 const std::string WRITE_FAILED = " (disk full or file not writable?)";
 
-// A file that takes no byte: writing to it fails once its buffer is flushed.
-void MakeFull(const std::string &path) {
+// How a test spoils a file: a link to /dev/full takes no byte, so writing
+// fails once the buffer is flushed; a directory in its place cannot be opened.
+enum class Fault { FULL, UNOPENABLE };
+
+void Spoil(const std::string &path, Fault fault) {
   std::filesystem::remove(path);
-  std::filesystem::create_symlink("/dev/full", path);
+  if (fault == Fault::FULL) {
+    std::filesystem::create_symlink("/dev/full", path);
+  } else {
+    std::filesystem::create_directory(path);
+  }
 }
 
-// A directory where a file should be: opening it fails.
-void MakeUnopenable(const std::string &path) {
-  std::filesystem::remove(path);
-  std::filesystem::create_directory(path);
+std::string FailureMessage(const std::string &caller, const std::string &path, Fault fault) {
+  return fault == Fault::UNOPENABLE ? caller + ": Unable to open output file " + path + " for writing."
+                                    : caller + ": Unable to write to output file " + path + WRITE_FAILED;
 }
 
 void EnableEveryFile(ModelBuilder &b) {
@@ -60,59 +66,42 @@ bool SolutionIsComplete(const ScopedOutputDir &dir) {
   return LastLine(dir.Path() + "solution.jdc") == ":EndBasinStateVariables";
 }
 
-TEST(WriteFailureDeathTest, HeaderThatCannotBeWrittenStopsTheRun) {
+TEST(WriteFailureDeathTest, HeaderFileThatCannotBeMadeStopsTheRun) {
+  const char *const HEADERS = "CModel::WriteOutputFileHeaders";
+  const char *const ENSIM = "CModel::WriteEnsimStandardHeaders";
   struct Case {
     const char *file;
     out_format format;
+    Fault fault;
     const char *caller;
   };
   const Case cases[] = {
-      {"WatershedStorage.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders"},
-      {"Hydrographs.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders"},
-      {"ForcingFunctions.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders"},
-      {"WatershedMassEnergyBalance.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders"},
-      {"HRUStorage_11.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders"},
-      {"WatershedStorage.tb0", OUTPUT_ENSIM, "CModel::WriteEnsimStandardHeaders"},
-      {"Hydrographs.tb0", OUTPUT_ENSIM, "CModel::WriteEnsimStandardHeaders"},
+      {"WatershedStorage.csv", OUTPUT_STANDARD, Fault::FULL, HEADERS},
+      {"Hydrographs.csv", OUTPUT_STANDARD, Fault::FULL, HEADERS},
+      {"ForcingFunctions.csv", OUTPUT_STANDARD, Fault::FULL, HEADERS},
+      {"WatershedMassEnergyBalance.csv", OUTPUT_STANDARD, Fault::FULL, HEADERS},
+      {"HRUStorage_11.csv", OUTPUT_STANDARD, Fault::FULL, HEADERS},
+      {"WatershedStorage.tb0", OUTPUT_ENSIM, Fault::FULL, ENSIM},
+      {"Hydrographs.tb0", OUTPUT_ENSIM, Fault::FULL, ENSIM},
+      {"ExhaustiveMassBalance.csv", OUTPUT_STANDARD, Fault::UNOPENABLE, HEADERS},
+      {"Hydrographs.tb0", OUTPUT_ENSIM, Fault::UNOPENABLE, ENSIM},
+      {"WatershedStorage.csv", OUTPUT_STANDARD, Fault::UNOPENABLE, nullptr},  // its own lower-case text
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
     ScopedOutputDir dir;
     const std::string path = dir.Path() + c.file;
-    MakeFull(path);
+    Spoil(path, c.fault);
     auto build = [&] {
       ModelBuilder b;
       EnableEveryFile(b);
       Options.output_format = c.format;
       BuildWithGroup(b);
     };
-    EXPECT_STOPS_WITH(dir, build(), std::string(c.caller) + ": Unable to write to output file " + path + WRITE_FAILED);
-  }
-}
-
-TEST(WriteFailureDeathTest, HeaderFileThatCannotBeCreatedStopsTheRun) {
-  struct Case {
-    const char *file;
-    out_format format;
-    const char *message;  // before the path
-  };
-  const Case cases[] = {
-      {"WatershedStorage.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders: unable to open output file "},
-      {"ExhaustiveMassBalance.csv", OUTPUT_STANDARD, "CModel::WriteOutputFileHeaders: Unable to open output file "},
-      {"Hydrographs.tb0", OUTPUT_ENSIM, "CModel::WriteEnsimStandardHeaders: Unable to open output file "},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.file);
-    ScopedOutputDir dir;
-    const std::string path = dir.Path() + c.file;
-    MakeUnopenable(path);
-    auto build = [&] {
-      ModelBuilder b;
-      EnableEveryFile(b);
-      Options.output_format = c.format;
-      BuildWithGroup(b);
-    };
-    EXPECT_STOPS_WITH(dir, build(), c.message + path + " for writing.");
+    const std::string message =
+        c.caller != nullptr ? FailureMessage(c.caller, path, c.fault)
+                            : std::string(HEADERS) + ": unable to open output file " + path + " for writing.";
+    EXPECT_STOPS_WITH(dir, build(), message);
   }
 }
 
@@ -121,14 +110,13 @@ TEST(WriteFailureDeathTest, HeaderFileThatCannotBeCreatedStopsTheRun) {
 TEST(WriteFailureDeathTest, RowThatCannotBeWrittenEndsTheRunAfterSavingTheState) {
   struct Case {
     const char *file;
-    bool unopenable;
-    const char *message;
+    Fault fault;
   };
   const Case cases[] = {
-      {"WatershedMassEnergyBalance.csv", false, "CModel::WriteMinorOutput: Unable to write to output file "},
-      {"HRUStorage_11.csv", false, "CModel::WriteMinorOutput: Unable to write to output file "},
-      {"ExhaustiveMassBalance.csv", true, "CModel::WriteMinorOutput: Unable to open output file "},
-      {"WatershedEnergyStorage.csv", true, "CModel::WriteMinorOutput: Unable to open output file "},
+      {"WatershedMassEnergyBalance.csv", Fault::FULL},
+      {"HRUStorage_11.csv", Fault::FULL},
+      {"ExhaustiveMassBalance.csv", Fault::UNOPENABLE},
+      {"WatershedEnergyStorage.csv", Fault::UNOPENABLE},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
@@ -138,15 +126,10 @@ TEST(WriteFailureDeathTest, RowThatCannotBeWrittenEndsTheRunAfterSavingTheState)
       ModelBuilder b;
       EnableEveryFile(b);
       CModel *m = BuildWithGroup(b);
-      if (c.unopenable) {
-        MakeUnopenable(path);
-      } else {
-        MakeFull(path);
-      }
+      Spoil(path, c.fault);
       RunToTheEnd(*m);
     };
-    const std::string tail = c.unopenable ? " for writing." : WRITE_FAILED;
-    EXPECT_STOPS_WITH(dir, run(), c.message + path + tail);
+    EXPECT_STOPS_WITH(dir, run(), FailureMessage("CModel::WriteMinorOutput", path, c.fault));
     EXPECT_TRUE(SolutionIsComplete(dir));
     EXPECT_EQ(ReadLines(dir.Path() + "solution.jdc").at(0), ":TimeStamp 2000-01-01 00:00:00.00");
   }
@@ -176,15 +159,11 @@ TEST(WriteFailureDeathTest, LongLivedStreamThatFillsUpEndsTheRun) {
 
 // A state dump that cannot be written ends the run like a failed row.
 TEST(WriteFailureDeathTest, DumpThatCannotBeWrittenEndsTheRunAfterSavingTheState) {
-  for (bool unopenable : {false, true}) {
-    SCOPED_TRACE(unopenable ? "cannot be created" : "cannot be written");
+  for (Fault fault : {Fault::FULL, Fault::UNOPENABLE}) {
+    SCOPED_TRACE(fault == Fault::FULL ? "cannot be written" : "cannot be created");
     ScopedOutputDir dir;
     const std::string path = dir.Path() + "state_2000-01-03.jdc";
-    if (unopenable) {
-      MakeUnopenable(path);
-    } else {
-      MakeFull(path);
-    }
+    Spoil(path, fault);
     auto run = [&] {
       ModelBuilder b;
       SmallWatershed(b);
@@ -195,10 +174,7 @@ TEST(WriteFailureDeathTest, DumpThatCannotBeWrittenEndsTheRunAfterSavingTheState
       m->Initialize(Options);
       RunToTheEnd(*m);
     };
-    const std::string message = unopenable
-                                    ? "CModel::WriteMinorOutput: Unable to open output file " + path + " for writing."
-                                    : "CModel::WriteMinorOutput: Unable to write to output file " + path + WRITE_FAILED;
-    EXPECT_STOPS_WITH(dir, run(), message);
+    EXPECT_STOPS_WITH(dir, run(), FailureMessage("CModel::WriteMinorOutput", path, fault));
     EXPECT_TRUE(SolutionIsComplete(dir));
     EXPECT_EQ(ReadLines(dir.Path() + "solution.jdc").at(0), ":TimeStamp 2000-01-03 00:00:00.00");
   }
@@ -207,23 +183,17 @@ TEST(WriteFailureDeathTest, DumpThatCannotBeWrittenEndsTheRunAfterSavingTheState
 // The final state that cannot be written fails the run; it never ends with
 // "Successful Simulation".
 TEST(WriteFailureDeathTest, FinalStateThatCannotBeWrittenFailsTheRun) {
-  for (bool unopenable : {false, true}) {
-    SCOPED_TRACE(unopenable ? "cannot be created" : "cannot be written");
+  for (Fault fault : {Fault::FULL, Fault::UNOPENABLE}) {
+    SCOPED_TRACE(fault == Fault::FULL ? "cannot be written" : "cannot be created");
     ScopedOutputDir dir;
     const std::string path = dir.Path() + "solution.jdc";
-    if (unopenable) {
-      MakeUnopenable(path);
-    } else {
-      MakeFull(path);
-    }
+    Spoil(path, fault);
     auto run = [&] {
       ModelBuilder b;
       SmallWatershed(b);
       RunToTheEnd(*b.BuildInitialized());
     };
-    const std::string message = unopenable ? "CModel::WriteMajorOutput: Unable to open output file " + path + " for writing."
-                                           : "CModel::WriteMajorOutput: Unable to write to output file " + path + WRITE_FAILED;
-    EXPECT_STOPS_WITH(dir, run(), message);
+    EXPECT_STOPS_WITH(dir, run(), FailureMessage("CModel::WriteMajorOutput", path, fault));
     EXPECT_EQ(ReadTextFile(dir.ErrorsFilePath()).find("SIMULATION COMPLETE"), std::string::npos);
   }
 }
@@ -232,14 +202,14 @@ TEST(WriteFailureDeathTest, FinalStateThatCannotBeWrittenFailsTheRun) {
 TEST(WriteFailureDeathTest, ParametersFileFailureKeepsTheFinalState) {
   ScopedOutputDir dir;
   const std::string path = dir.Path() + "parameters.csv";
-  MakeUnopenable(path);
+  Spoil(path, Fault::UNOPENABLE);
   auto run = [&] {
     ModelBuilder b;
     SmallWatershed(b);
     Options.write_parameters = true;
     RunToTheEnd(*b.BuildInitialized());
   };
-  EXPECT_STOPS_WITH(dir, run(), "CModel::WriteMajorOutput: Unable to open output file " + path + " for writing.");
+  EXPECT_STOPS_WITH(dir, run(), FailureMessage("CModel::WriteMajorOutput", path, Fault::UNOPENABLE));
   EXPECT_TRUE(SolutionIsComplete(dir));
   EXPECT_EQ(ReadLines(dir.Path() + "solution.jdc").at(0), ":TimeStamp 2000-01-11 00:00:00.00");
 }
