@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JENDO_WERROR ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 
-.PHONY: all build run test clean
+.PHONY: all build run test fuzz clean
 
 all: build
 
@@ -13,14 +13,26 @@ $(BUILD_DIR)/CMakeCache.txt:
 build: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Until the input readers exist the bundled run is jendo in an empty folder:
-# the banner, then the clear error for the missing main model file.
+# The bundled example (examples/README.md), run into a fresh output folder.
+EXAMPLE := examples/falling_river/falling_river
+EXAMPLE_OUT := $(BUILD_DIR)/example-run/
+
 run: build
-	rm -rf $(BUILD_DIR)/example-run && mkdir -p $(BUILD_DIR)/example-run
-	cd $(BUILD_DIR)/example-run && ../jendo < /dev/null || true
+	rm -rf $(EXAMPLE_OUT) && mkdir -p $(EXAMPLE_OUT)
+	$(BUILD_DIR)/jendo $(EXAMPLE) -o $(EXAMPLE_OUT) < /dev/null
+	@echo
+	@echo "Outputs of the example are in $(EXAMPLE_OUT)"
+	@echo "Last rows of $(EXAMPLE_OUT)FallingRiver_WatershedStorage.csv:"
+	@tail -n 3 $(EXAMPLE_OUT)FallingRiver_WatershedStorage.csv
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Each reader's fuzz harness, far longer than the bounded runs of `make test`.
+FUZZ_RUNS ?= 20000
+FUZZ_SEED ?= 1
+fuzz: build
+	for ext in jdi jdp jdh jdc jdt; do $(BUILD_DIR)/fuzz/fuzz_$$ext --runs $(FUZZ_RUNS) --seed $(FUZZ_SEED) --crash-dir $(BUILD_DIR)/fuzz/crashes || exit 1; done
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -6,14 +6,19 @@
 
 #include "foundation/ErrorExit.h"
 #include "foundation/Options.h"
+#include "input/ClassPropertiesReader.h"
+#include "input/HRUFileReader.h"
+#include "input/InitialConditionsReader.h"
+#include "input/MainInputFile.h"
+#include "input/TimeSeriesFileReader.h"
+#include "model/Model.h"
+#include "routing/SubBasin.h"
 
-namespace {
-// Until the readers are built a file is only opened; reading it is their job.
-void OpenInputFile(const std::string &path, const std::string &extension) {
-  std::ifstream in(path);
-  ExitGracefullyIf(!in.is_open(), "Cannot find or read " + extension + " file", EXIT_BAD_INPUT);
+void SetReservoirStageOutput(const CModel &model, optStruct &Options) {
+  for (int p = 0; p < model.GetNumSubBasins(); p++) {
+    if (model.GetSubBasin(p)->GetReservoir() != nullptr) { Options.write_reservoir_stages = true; }
+  }
 }
-}  // namespace
 
 void SetOptionStartValues(optStruct &Options) {
   Options.julian_start_day = 0.0;
@@ -69,15 +74,12 @@ void SetOptionStartValues(optStruct &Options) {
 }
 
 bool ParseInputFiles(CModel *&pModel, optStruct &Options) {
-  OpenInputFile(Options.jdi_filename, ".jdi");
-  SetOptionStartValues(Options);
-  OpenInputFile(Options.jdp_filename, ".jdp");
-  OpenInputFile(Options.jdh_filename, ".jdh");
-  OpenInputFile(Options.jdc_filename, ".jdc");
-  OpenInputFile(Options.jdt_filename, ".jdt");
-  ExitGracefullyIf(pModel == nullptr,
-                   "ParseMainInputFile: no :SoilModel command in the .jdi file, so no model was created",
-                   EXIT_BAD_INPUT);
+  ExitGracefullyIf(!ParseMainInputFile(pModel, Options), "Cannot find or read .jdi file", EXIT_BAD_INPUT);
+  ExitGracefullyIf(!ParseClassPropertiesFile(pModel, Options), "Cannot find or read .jdp file", EXIT_BAD_INPUT);
+  ExitGracefullyIf(!ParseHRUPropsFile(pModel, Options), "Cannot find or read .jdh file", EXIT_BAD_INPUT);
+  SetReservoirStageOutput(*pModel, Options);
+  ExitGracefullyIf(!ParseInitialConditionsFile(pModel, Options), "Cannot find or read .jdc file", EXIT_BAD_INPUT);
+  ExitGracefullyIf(!ParseTimeSeriesFile(pModel, Options), "Cannot find or read .jdt file", EXIT_BAD_INPUT);
   if (!Options.silent_mode) { std::cout << "...model input successfully parsed" << "\n" << std::endl; }
   return true;
 }
