@@ -115,6 +115,18 @@ double ShortwaveRadiation(CSolarGeometry &solar, int k, const optStruct &Options
                                             DewPointFromHumidity(F.temp_ave, F.rel_humidity), F.ET_radia);
 }
 
+// The corrections whose chosen method changes the record: the others (NONE,
+// or a daily step for the sub-daily factor, which is then 1) are not called.
+struct Corrections {
+  bool temp, subdaily, precip, SW_cloud, SW_canopy;
+  explicit Corrections(const optStruct &O)
+      : temp(O.orocorr_temp != OROCORR_NONE),
+        subdaily(O.timestep < 1.0 && O.subdaily != SUBDAILY_NONE),
+        precip(O.orocorr_precip != OROCORR_NONE),
+        SW_cloud(O.SW_cloudcorr != SW_CLOUD_CORR_NONE),
+        SW_canopy(O.SW_canopycorr != SW_CANOPY_CORR_NONE) {}
+};
+
 }  // namespace
 
 void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_struct &tt) {
@@ -130,6 +142,7 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
   const double declination = CRadiation::SolarDeclination(day_angle);
 
   const WeightedFields weighted = WeightedFields::ReadBy(Options, new_day);
+  const Corrections corrects(Options);
 
   // ---- gauge pass ----------------------------------------------------------
   for (size_t g = 0; g < _aGauges.size(); g++) {
@@ -171,9 +184,9 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
     F.temp_min_unc = F.temp_daily_min;
     F.temp_max_unc = F.temp_daily_max;
 
-    CorrectTemp(Options, F, elev, ref_elev, tt);  // 5
+    if (corrects.temp) { CorrectTemp(Options, F, elev, ref_elev, tt); }  // 5
     if (!new_day) { pHRU->CopyDailyForcings(F); }  // 6
-    F.subdaily_corr = CalculateSubDailyCorrection(F, Options, elev, ref_elev, tt, kk);  // 7
+    F.subdaily_corr = corrects.subdaily ? CalculateSubDailyCorrection(F, Options, elev, ref_elev, tt, kk) : 1.0;  // 7
     F.air_pres = EstimateAirPressure(Options.airpress, F, elev);                        // 8
     // The air temperature is final from here on: its saturated vapour
     // pressure serves the density, the long-wave and the PET.
@@ -183,7 +196,7 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
     F.snow_frac = EstimateSnowFraction(Options.rainsnow, F, Options);                   // 11
 
     AddCorrectedPrecip(W, gauges, F);                   // 12
-    CorrectPrecip(Options, F, elev, ref_elev, kk, tt);  // 13
+    if (corrects.precip) { CorrectPrecip(Options, F, elev, ref_elev, kk, tt); }  // 13
 
     F.wind_vel = EstimateWindVelocity(Options, F, kk);    // 14
     F.cloud_cover = EstimateCloudCover(Options, F, kk);  // 15
@@ -198,8 +211,8 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
       F.ET_radia = W.solar.ETRadiation(kk, Options, F, *pHRU, tt);
     }
     F.SW_radia_unc = F.SW_radia;
-    F.SW_radia *= CRadiation::SWCloudCoverCorrection(Options, F);
-    F.SW_radia *= CRadiation::SWCanopyCorrection(Options, pHRU);
+    if (corrects.SW_cloud) { F.SW_radia *= CRadiation::SWCloudCoverCorrection(Options, F); }
+    if (corrects.SW_canopy) { F.SW_radia *= CRadiation::SWCanopyCorrection(Options, pHRU); }
     F.SW_radia_net = F.SW_radia * (1.0 - pHRU->GetTotalAlbedo());
 
     F.LW_radia = CRadiation::EstimateLongwaveRadiation(Options, F, pHRU, satvap);  // 17

@@ -162,7 +162,7 @@ void CModel::GenerateGaugeWeights(const optStruct &Options) {
       }
     }
     W.num_samples = CTimeSeries::NumInputSamples(Options.timestep, Options.duration);
-    W.ubc_day.Reserve(nHRUs, nGauges, Options.timestep);
+    W.ubc_day.Reserve(nHRUs, nGauges, Options.timestep, W.num_samples);
     W.solar.Group(_aHRUs);
   } catch (const std::bad_alloc &) { ExitGracefully("GenerateGaugeWeights", EXIT_NO_MEMORY); }
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "forcing/Gauge.h"
+#include "foundation/ErrorExit.h"
 #include "foundation/DateTime.h"
 #include "foundation/Forcings.h"
 #include "foundation/NumericalFunctions.h"
@@ -50,12 +52,15 @@ bool CUBCDayTemperatures::LapseInputs::Update(const optStruct &Options) {
   return true;
 }
 
-void CUBCDayTemperatures::Reserve(int nHRUs, int nGauges, double tstep) {
+void CUBCDayTemperatures::Reserve(int nHRUs, int nGauges, double tstep, int num_samples) {
   _nGauges = nGauges;
   _sums.assign(static_cast<size_t>(nHRUs), HRUSum());
-  const int steps_per_day = (tstep > 0.0 && tstep < 1.0) ? static_cast<int>(std::ceil(1.0 / tstep)) + 1 : 1;
-  _samples.reserve(static_cast<size_t>(steps_per_day) * nGauges * SAMPLES_PER_GAUGE);
-  _weighted.reserve(static_cast<size_t>(steps_per_day) * SAMPLES_PER_GAUGE);
+  // The steps of a day, but no more than the run has (a step may be very short).
+  double steps = 1.0;
+  if (tstep > 0.0 && tstep < 1.0) { steps = std::min(std::ceil(1.0 / tstep) + 1.0, num_samples + 1.0); }
+  const size_t nSteps = static_cast<size_t>(steps);
+  _samples.reserve(nSteps * nGauges * SAMPLES_PER_GAUGE);
+  _weighted.reserve(nSteps * SAMPLES_PER_GAUGE);
 }
 
 double CUBCDayTemperatures::PositiveSum(const CModel &m, const optStruct &Options,
@@ -89,8 +94,12 @@ void CUBCDayTemperatures::TakeGaugeSamples(const CModel &m, int first, int end, 
   _tstep = tstep;
   _nGauges = m.GetNumGauges();
   const size_t nSteps = static_cast<size_t>(Max(end - first, 0));
-  _samples.resize(nSteps * _nGauges * SAMPLES_PER_GAUGE);
-  _weighted.resize(nSteps * SAMPLES_PER_GAUGE);
+  try {
+    _samples.resize(nSteps * _nGauges * SAMPLES_PER_GAUGE);
+    _weighted.resize(nSteps * SAMPLES_PER_GAUGE);
+  } catch (const std::bad_alloc &) {
+    ExitGracefully("CModel::CalculateSubDailyCorrection", EXIT_NO_MEMORY);
+  }
   for (int g = 0; g < _nGauges; g++) {
     const CGauge &gauge = *m.GetGauge(g);
     for (int i = first; i < end; i++) {

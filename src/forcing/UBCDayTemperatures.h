@@ -19,8 +19,9 @@ struct time_struct;
 
 class CUBCDayTemperatures {
  public:
-  // Room for the run's HRUs and gauges, made once with the forcing tables.
-  void Reserve(int nHRUs, int nGauges, double tstep);
+  // Room for the run's HRUs and gauges and a day of num_samples steps of
+  // tstep (d), made once with the forcing tables.
+  void Reserve(int nHRUs, int nGauges, double tstep, int num_samples);
 
   // C·steps: the sum over the steps of the day holding tt of max(corrected
   // temperature, 0) for HRU k with its gauges (position, weight); steps from
