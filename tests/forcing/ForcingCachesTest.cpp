@@ -221,3 +221,22 @@ TEST(ForcingCachesTest, EveryDataMethodReadsTheWeightedGaugeValue) {
     }
   }
 }
+
+// The day's samples are tabled for the steps the run has, not for all the
+// steps a day of very short steps would hold.
+TEST(ForcingCachesTest, AVeryShortStepTablesOnlyTheRunsSteps) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  const double dt = 1e-9;  // d: a billion steps a day
+  b.Duration(10 * dt).Timestep(dt);
+  Options.subdaily = SUBDAILY_UBC;
+  b.Process(Drain).SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G").Forcing(TEMP_AVE, 4.0);
+  CModel *m = b.BuildInitialized();
+  time_struct tt;
+  for (int n = 0; n < 10; n++) {
+    JulianConvert(n * dt, Options.julian_start_day, Options.julian_start_year, tt);
+    m->UpdateHRUForcingFunctions(Options, tt);
+    // Ten steps of 4 C make the day: each step a tenth of it, divided by the step.
+    EXPECT_DOUBLE_EQ(m->GetHydroUnit(0)->GetForcingFunctions()->subdaily_corr, 4.0 / 40.0 / dt);
+  }
+}
