@@ -26,10 +26,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "forcing/Gauge.h"
 #include "forcing/TimeSeries.h"
@@ -396,6 +395,7 @@ void PrepareOptions(const MethodSet &set) {
   Options.duration = set.nSteps * set.tstep;
   Options.interpolation = INTERP_INVERSE_DISTANCE;
   Options.routing = ROUTE_NONE;  // the sub-basin has no channel profile
+  Options.output_dir = g_output_directory;  // the scratch directory
   set.methods(Options);
 }
 
@@ -477,14 +477,8 @@ std::uint64_t RecordsDigest(const MethodSet &set, const char *dump_dir, int &nWa
   return d.Value();
 }
 
-// The warnings go to a scratch directory, so that their text is checked too.
+// The warnings are written, so that their text is checked too.
 bool CheckRecords(const char *dump_dir) {
-  char scratch[] = "/tmp/jendo_bench_forcing_XXXXXX";
-  if (mkdtemp(scratch) == nullptr) {
-    std::printf("no scratch directory for the warnings\n");
-    return false;
-  }
-  g_output_directory = std::string(scratch) + "/";
   g_suppress_warnings = false;
   bool all_same = true;
   for (const MethodSet &set : kCheckedSets) {
@@ -495,9 +489,7 @@ bool CheckRecords(const char *dump_dir) {
     std::printf("  %-30s records and %4d warnings %016llx  %s\n", set.name, nWarnings,
                 static_cast<unsigned long long>(digest), same ? "same as untuned" : "DIFFER FROM THE UNTUNED UPDATE");
   }
-  g_suppress_warnings = true;  // the timed runs write none; no errors file in the tree
-  g_output_directory = "";
-  rmdir(scratch);
+  g_suppress_warnings = true;  // the timed runs write none
   return all_same;
 }
 
@@ -622,7 +614,14 @@ int main(int argc, char **argv) {
       repetitions = std::atoi(argv[i]);
     }
   }
-  g_suppress_warnings = true;  // no errors file in the tree
+  // The runs' files (warnings, outputs) go to a scratch directory, not the tree.
+  std::string scratch = (std::filesystem::temp_directory_path() / "jendo_bench_forcing_XXXXXX").string();
+  if (mkdtemp(scratch.data()) == nullptr) {
+    std::printf("no scratch directory\n");
+    return 1;
+  }
+  g_output_directory = scratch + "/";
+  g_suppress_warnings = true;
   bool same = true;
   if (only == nullptr) {
     std::printf("Forcing records of %zu method sets, 48 HRUs of varied geometry, 10 gauges:\n",
@@ -638,5 +637,6 @@ int main(int argc, char **argv) {
       same = Time(timed, repetitions) && same;
     }
   }
+  std::filesystem::remove_all(scratch);
   return same ? 0 : 1;
 }
