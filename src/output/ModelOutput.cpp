@@ -15,8 +15,4 @@ void CModel::CloseOutputStreams() {
 
 void CModel::SummarizeToScreen(const optStruct &) const {}
 
-void CModel::UpdateDiagnostics(const optStruct &, const time_struct &) {}
-
 void CModel::RunDiagnostics(const optStruct &) {}
-
-void CModel::InitializeObservations(const optStruct &) {}
