@@ -3,9 +3,13 @@
 #include "model/Model.h"
 #include "output/CustomOutput.h"
 
-void CModel::WriteOutputFileHeaders(const optStruct &) {}
+void CModel::WriteOutputFileHeaders(const optStruct &Options) {
+  for (const std::unique_ptr<CCustomOutput> &pCO : _aCustomOutputs) { pCO->WriteFileHeader(Options); }
+}
 
-void CModel::WriteMinorOutput(const optStruct &, const time_struct &) {}
+void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
+  for (const std::unique_ptr<CCustomOutput> &pCO : _aCustomOutputs) { pCO->WriteCustomOutput(tt, Options); }
+}
 
 void CModel::WriteMajorOutput(const std::string &, const optStruct &, const time_struct &, bool) const {}
 

@@ -473,7 +473,8 @@ TEST_F(ModelTest, DestroyedCleanlyAtEveryStageOfAssembly) {
       {"outputs",
        [](CModel &m) {
          m.AddDiagnostic(new CDiagnostic());
-         m.AddCustomOutput(new CCustomOutput());
+         m.AddCustomOutput(new CCustomOutput(VAR_STATE_VAR, SURFACE_WATER, 0, "", AVERAGE, DAILY, BY_HRU, "", -1, &m,
+                                             *m.GetOptStruct()));
          m.AddModelOutputTime(Date(2000, 3.0), *m.GetOptStruct());
        }},
       {"sub-basins and groups",
