@@ -8,6 +8,7 @@
 #include "foundation/ErrorExit.h"
 #include "foundation/Forcings.h"
 #include "foundation/Options.h"
+#include "foundation/TextConversions.h"
 #include "model/HRUGroup.h"
 #include "model/HydroUnit.h"
 #include "model/Model.h"
@@ -107,9 +108,9 @@ CCustomOutput::~CCustomOutput() {
 void CCustomOutput::SetHistogramParams(double minv, double maxv, int numBins) {
   // The count table holds MAX_HISTOGRAM_BINS bins; no bins or no width divides by zero.
   if (numBins < 1 || numBins > MAX_HISTOGRAM_BINS || !(maxv > minv)) {
-    ExitGracefully("CCustomOutput::SetHistogramParams: a histogram needs 1 to " + std::to_string(MAX_HISTOGRAM_BINS) +
-                       " bins and an upper bound above the lower one (" + std::to_string(minv) + " " +
-                       std::to_string(maxv) + " " + std::to_string(numBins) + ")",
+    ExitGracefully("CCustomOutput::SetHistogramParams: a histogram needs 1 to " + ::to_string(MAX_HISTOGRAM_BINS) +
+                       " bins and an upper bound above the lower one (" + ::to_string(minv) + " " +
+                       ::to_string(maxv) + " " + ::to_string(numBins) + ")",
                    EXIT_BAD_INPUT);
   }
   _histMin = minv;

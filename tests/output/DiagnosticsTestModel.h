@@ -11,8 +11,11 @@
 #include "forcing/TimeSeries.h"
 #include "model/HydroProcessABC.h"
 #include "model/HydroUnit.h"
+#include "model/JendoMain.h"
 #include "model/Model.h"
+#include "output/CustomOutput.h"
 #include "output/Diagnostic.h"
+#include "processes/Flush.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestProcesses.h"
@@ -48,6 +51,12 @@ inline void RainyBasin(ModelBuilder &b) {
       });
 }
 
+// A process that moves nothing while the ponded water is empty, for models
+// that need one.
+inline void EmptyFlush(ModelBuilder &b) {
+  b.Process([](CModel &m) { return new CmvFlush(m.GetStateVarIndex(PONDED_WATER), m.GetStateVarIndex(SURFACE_WATER)); });
+}
+
 // After Build(): the uneven rain in place of the constant one.
 inline void MakeRainUneven(CModel &m) { m.GetGauge(0)->AddTimeSeries(UnevenRain(), PRECIP); }
 
@@ -61,4 +70,60 @@ inline std::vector<std::string> OutputFilesIn(const ScopedOutputDir &dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A series of the gauge g in place of its constant one, starting with the run
+// (1 January of start_year) at interval days.
+inline void SetGaugeSeries(CModel &m, int g, forcing_type type, double interval, const std::vector<double> &values,
+                           int start_year) {
+  m.GetGauge(g)->AddTimeSeries(new CTimeSeries(ForcingToString(type), "", "", 0.0, start_year, interval, values, true),
+                               type);
+}
+
+// Initialises the model, runs it as the driver does and closes its files.
+inline time_struct InitializeRunAndClose(CModel &m) {
+  m.Initialize(Options);
+  time_struct tt;
+  RunTimeZero(m, Options, tt);
+  RunTimeLoop(m, Options, tt);
+  m.CloseOutputStreams();
+  return tt;
+}
+
+// The cells of one csv line as a standard csv reader gives them.
+inline std::vector<std::string> CsvRow(const std::string &line) {
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); i++) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      cells.back() += '"';
+      i++;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      cells.emplace_back();
+    } else {
+      cells.back() += c;
+    }
+  }
+  return cells;
+}
+
+// A custom output of the model as the reader defines one: a state variable
+// by its name, else a forcing; the model owns it.
+inline CCustomOutput *Define(CModel &m, const std::string &variable, agg_stat stat, time_agg period,
+                             spatial_agg space, const std::string &filename = "", int group = -1) {
+  int layer = -1;
+  const sv_type type = CStateVariable::StringToSVType(variable, layer, false);
+  CCustomOutput *pCO = nullptr;
+  if (type != UNRECOGNIZED_SVTYPE) {
+    pCO = new CCustomOutput(VAR_STATE_VAR, type, m.GetStateVarIndex(type, layer), "", stat, period, space, filename,
+                            group, &m, Options);
+  } else {
+    pCO = new CCustomOutput(VAR_FORCING_FUNCTION, UNRECOGNIZED_SVTYPE, -1, variable, stat, period, space, filename,
+                            group, &m, Options);
+  }
+  m.AddCustomOutput(pCO);
+  return pCO;
 }
