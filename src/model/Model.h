@@ -80,13 +80,16 @@ class CModel : public CModelABC {
   // none) of observation i.
   const CTimeSeries *GetModelledTS(int i) const { return _aModelledSeries[i].get(); }
   const CTimeSeriesABC *GetObservedWeightTS(int i) const { return _aObservationWeights[i].get(); }
-  int GetNumDiagnostics() const { return static_cast<int>(_aDiagnostics.size()); }
   int GetDownstreamBasin(int p) const { return _aDownstreamBasin[p]; }
   int GetBasinOrder(int p) const { return _aBasinOrder[p]; }
   process_type GetProcessType(int j) const;
   int GetNumConnections(int j) const;
   CTransportModel *GetTransportModel() const { return _pTransportModel.get(); }
   const CHRUGroup *GetOutputGroup() const { return _pOutputGroup; }
+  int GetNumCustomOutputs() const { return static_cast<int>(_aCustomOutputs.size()); }
+  const CCustomOutput *GetCustomOutput(int i) const { return _aCustomOutputs[i].get(); }
+  int GetNumDiagnostics() const { return static_cast<int>(_aDiagnostics.size()); }
+  const CDiagnostic *GetDiagnostic(int i) const { return _aDiagnostics[i].get(); }
   const std::vector<double> &GetOutputTimes() const { return _aOutputTimes; }
   double GetGaugeWeight(int k, int g) const { return _aGaugeWeights[k][g]; }
 

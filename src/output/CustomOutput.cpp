@@ -118,15 +118,15 @@ void CCustomOutput::SetHistogramParams(double minv, double maxv, int numBins) {
   _numBins = numBins;
 }
 
+std::string CCustomOutput::FileNameFor(const optStruct &Options) const {
+  if (!_givenFileName.empty()) { return FilenamePrepare(_givenFileName, Options); }
+  const std::string extension = Options.output_format == OUTPUT_ENSIM ? ".tb0" : ".csv";
+  return FilenamePrepare(_varName + "_" + _timeAggWord + "_" + _statWord + "_" + _spaceAggWord + extension, Options);
+}
+
 void CCustomOutput::InitializeCustomOutput(const optStruct &Options) {
   // Named now, so that the name and the format agree with the options as read to the end.
-  if (_givenFileName.empty()) {
-    const std::string extension = Options.output_format == OUTPUT_ENSIM ? ".tb0" : ".csv";
-    _fileName = FilenamePrepare(_varName + "_" + _timeAggWord + "_" + _statWord + "_" + _spaceAggWord + extension,
-                                Options);
-  } else {
-    _fileName = FilenamePrepare(_givenFileName, Options);
-  }
+  _fileName = FileNameFor(Options);
 
   switch (_spaceAgg) {
     case BY_HRU: _numUnits = _pModel->GetNumHRUs(); break;

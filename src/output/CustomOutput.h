@@ -87,6 +87,8 @@ class CCustomOutput {
   spatial_agg GetSpatialAgg() const { return _spaceAgg; }
   int GetGroupIndex() const { return _groupIndex; }
   std::string GetFileName() const { return _fileName; }  // full path; empty until initialised
+  // The full path this output takes when initialised with these options.
+  std::string FileNameFor(const optStruct &Options) const;
   std::string GetVarName() const { return _varName; }
   std::string GetVarUnits() const { return _varUnits; }
   double GetHistogramMin() const { return _histMin; }

@@ -472,7 +472,7 @@ TEST_F(ModelTest, DestroyedCleanlyAtEveryStageOfAssembly) {
        }},
       {"outputs",
        [](CModel &m) {
-         m.AddDiagnostic(new CDiagnostic());
+         m.AddDiagnostic(new CDiagnostic(DIAG_RMSE));
          m.AddCustomOutput(new CCustomOutput(VAR_STATE_VAR, SURFACE_WATER, 0, "", AVERAGE, DAILY, BY_HRU, "", -1, &m,
                                              *m.GetOptStruct()));
          m.AddModelOutputTime(Date(2000, 3.0), *m.GetOptStruct());

@@ -60,7 +60,7 @@ inline void EmptyFlush(ModelBuilder &b) {
 // After Build(): the uneven rain in place of the constant one.
 inline void MakeRainUneven(CModel &m) { m.GetGauge(0)->AddTimeSeries(UnevenRain(), PRECIP); }
 
-inline CDiagnostic *MakeDiagnostic() { return new CDiagnostic(); }
+inline CDiagnostic *MakeDiagnostic() { return new CDiagnostic(DIAG_NASH_SUTCLIFFE); }
 
 // Names of the files in the test's output directory, sorted.
 inline std::vector<std::string> OutputFilesIn(const ScopedOutputDir &dir) {
