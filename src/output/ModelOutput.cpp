@@ -18,5 +18,3 @@ void CModel::CloseOutputStreams() {
 }
 
 void CModel::SummarizeToScreen(const optStruct &) const {}
-
-void CModel::RunDiagnostics(const optStruct &) {}
