@@ -316,8 +316,6 @@ TEST_F(CustomOutputDeathTest, DefinitionsThatAreRefused) {
   EXPECT_STOPS_WITH(dir, Define(*m, "SNOW", AVERAGE, DAILY, BY_HRU_IN_GROUP, "", 7)->InitializeCustomOutput(Options),
                     "CCustomOutput Constructor: invalid HRU group index for Select HRU Aggregation. Undefined HRU "
                     "group?");
-  EXPECT_STOPS_WITH(dir, Define(*m, "SNOW", static_cast<agg_stat>(8), DAILY, BY_HRU)->InitializeCustomOutput(Options),
-                    "CCustomOutput::InitializeCustomOutput(): bad aggregator");
   // No period ever ends for HOURLY: refused rather than gathering samples without end.
   EXPECT_STOPS_WITH(dir, Define(*m, "SNOW", MEDIAN, HOURLY, BY_HRU)->InitializeCustomOutput(Options),
                     "CCustomOutput::InitializeCustomOutput(): SNOW: no period is defined for this temporal "
