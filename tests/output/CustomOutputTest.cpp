@@ -49,28 +49,29 @@ TEST_F(CustomOutputTest, FileNames) {
     time_agg period;
     spatial_agg space;
     const char *given, *output_dir, *run_name;
-    bool ensim;
+    out_format format;
     const char *expected;
   };
   const Case cases[] = {
-      {"SNOW", AVERAGE, DAILY, BY_HRU, "", "", "", false, "SNOW_Daily_Average_ByHRU.csv"},
-      {"SNOW", AVERAGE, DAILY, BY_HRU, "", "", "", true, "SNOW_Daily_Average_ByHRU.tb0"},
-      {"PRECIP", MAXIMUM, MONTHLY, ENTIRE_WATERSHED, "", "out/", "r1", false,
+      {"SNOW", AVERAGE, DAILY, BY_HRU, "", "", "", OUTPUT_STANDARD, "SNOW_Daily_Average_ByHRU.csv"},
+      {"SNOW", AVERAGE, DAILY, BY_HRU, "", "", "", OUTPUT_ENSIM, "SNOW_Daily_Average_ByHRU.tb0"},
+      {"SNOW", AVERAGE, DAILY, BY_HRU, "", "", "", OUTPUT_NONE, "SNOW_Daily_Average_ByHRU.csv"},
+      {"PRECIP", MAXIMUM, MONTHLY, ENTIRE_WATERSHED, "", "out/", "r1", OUTPUT_STANDARD,
        "out/r1_PRECIP_Monthly_Maximum_ByWatershed.csv"},
-      {"SOIL[0]", AGG_95CI, YEARLY, BY_BASIN, "", "", "", false, "SOIL[0]_Yearly_95%_BySubbasin.csv"},
-      {"SOIL[0]", QUARTILES, CONTINUOUS, BY_HRU_GROUP, "", "", "", false, "SOIL[0]_Continuous_Quartiles_ByHRUGroup.csv"},
-      {"TEMP_AVE", MINIMUM, DAILY, BY_HRU_IN_GROUP, "", "", "", false, "TEMP_AVE_Daily_Minimum_ByHRU.csv"},
-      {"SNOW", MEDIAN, YEARLY, BY_HRU, "", "", "r2", false, "r2_SNOW_Yearly_Median_ByHRU.csv"},
-      {"SNOW", RANGE, MONTHLY, BY_HRU, "", "a/b/", "", false, "a/b/SNOW_Monthly_Range_ByHRU.csv"},
-      {"SNOW", HISTOGRAM, DAILY, BY_HRU, "", "", "", false, "SNOW_Daily_Histogram_ByHRU.csv"},
-      {"SNOW", AVERAGE, DAILY, BY_HRU, "snow.txt", "out/", "r1", true, "out/r1_snow.txt"},
-      {"SNOW", AVERAGE, DAILY, BY_HRU, "mine", "", "", false, "mine"},
+      {"SOIL[0]", AGG_95CI, YEARLY, BY_BASIN, "", "", "", OUTPUT_STANDARD, "SOIL[0]_Yearly_95%_BySubbasin.csv"},
+      {"SOIL[0]", QUARTILES, CONTINUOUS, BY_HRU_GROUP, "", "", "", OUTPUT_STANDARD, "SOIL[0]_Continuous_Quartiles_ByHRUGroup.csv"},
+      {"TEMP_AVE", MINIMUM, DAILY, BY_HRU_IN_GROUP, "", "", "", OUTPUT_STANDARD, "TEMP_AVE_Daily_Minimum_ByHRU.csv"},
+      {"SNOW", MEDIAN, YEARLY, BY_HRU, "", "", "r2", OUTPUT_STANDARD, "r2_SNOW_Yearly_Median_ByHRU.csv"},
+      {"SNOW", RANGE, MONTHLY, BY_HRU, "", "a/b/", "", OUTPUT_STANDARD, "a/b/SNOW_Monthly_Range_ByHRU.csv"},
+      {"SNOW", HISTOGRAM, DAILY, BY_HRU, "", "", "", OUTPUT_STANDARD, "SNOW_Daily_Histogram_ByHRU.csv"},
+      {"SNOW", AVERAGE, DAILY, BY_HRU, "snow.txt", "out/", "r1", OUTPUT_ENSIM, "out/r1_snow.txt"},
+      {"SNOW", AVERAGE, DAILY, BY_HRU, "mine", "", "", OUTPUT_STANDARD, "mine"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.expected);
     Options.output_dir = c.output_dir;
     Options.run_name = c.run_name;
-    Options.output_format = c.ensim ? OUTPUT_ENSIM : OUTPUT_STANDARD;
+    Options.output_format = c.format;
     CCustomOutput *pCO = Define(*m, c.variable, c.stat, c.period, c.space, c.given, c.space == BY_HRU_IN_GROUP ? 0 : -1);
     EXPECT_EQ(pCO->GetFileName(), "") << "named when initialised";
     pCO->InitializeCustomOutput(Options);
