@@ -1,5 +1,8 @@
 #include "transport/TransportModel.h"
 
+#include <iostream>
+
+#include "forcing/TimeSeries.h"
 #include "foundation/ErrorExit.h"
 #include "foundation/TextConversions.h"
 #include "model/Model.h"
@@ -13,6 +16,19 @@ CTransportModel::~CTransportModel() {
 }
 
 void CTransportModel::AddConstituent(const std::string &name) { _names.push_back(name); }
+
+void CTransportModel::AddDirichletTimeSeries(const std::string &const_name, int i_stor, int kk, CTimeSeries *pTS) {
+  std::cout << "CTransportModel::AddDirichletTimeSeries: " << const_name << std::endl;
+  std::unique_ptr<CTimeSeries> series(pTS);
+  int c = -1;  // the last constituent of that name
+  const std::string key = StringToUppercase(const_name);
+  for (size_t i = 0; i < _names.size(); i++) {
+    if (StringToUppercase(_names[i]) == key) { c = static_cast<int>(i); }
+  }
+  if (c == -1) { ExitGracefully("AddDirichletTimeSeries: invalid constituent name " + const_name, EXIT_BAD_INPUT_NOTED); }
+  if (i_stor == -1) { ExitGracefully("AddDirichletTimeSeries: invalid storage compartment index", EXIT_BAD_INPUT_NOTED); }
+  _seriesSources.push_back({c, i_stor, kk, std::move(series)});
+}
 
 void CTransportModel::AddWaterCompartment(sv_type typ, int layer) {
   _compartments.push_back({typ, layer < 0 ? 0 : layer});

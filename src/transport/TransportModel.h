@@ -4,12 +4,14 @@
 // model's calls, which have nothing to do while there are no constituents.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/StateVariables.h"
 
 class CModel;
+class CTimeSeries;
 struct optStruct;
 struct time_struct;
 
@@ -23,6 +25,10 @@ class CTransportModel {
   static CTransportModel *pTransModel;  // borrowed; the model owns the object
 
   void AddConstituent(const std::string &name);
+  // A source holding the water store i_stor of the HRUs of group kk (-1: all
+  // HRUs) at the series' concentration; takes the series over. A name that
+  // is no constituent, or no store, is a recorded error.
+  void AddDirichletTimeSeries(const std::string &const_name, int i_stor, int kk, CTimeSeries *pTS);
   void AddWaterCompartment(sv_type typ, int layer);
 
   int GetNumConstituents() const { return static_cast<int>(_names.size()); }
@@ -55,4 +61,11 @@ class CTransportModel {
   CModel *_pModel;  // borrowed
   std::vector<std::string> _names;
   std::vector<Compartment> _compartments;
+  struct SeriesSource {
+    int constit_index;  // -1 when the name matched no constituent
+    int i_stor;         // state-variable position of the water store
+    int kk;             // HRU group, -1 for every HRU
+    std::unique_ptr<CTimeSeries> pTS;
+  };
+  std::vector<SeriesSource> _seriesSources;
 };

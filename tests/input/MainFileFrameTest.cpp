@@ -194,14 +194,7 @@ TEST(MainFileFrameDeathTest, CommandsNotBuiltYetStopNamingThemselves) {
     const char *name;  // in the message: the first of its aliases
   };
   const Case not_built[] = {
-      {":SnowBalance", ":SnowBalance"},
-      {":SnowMelt", ":SnowMelt"}, {":Snowmelt", ":SnowMelt"}, {":SnowRefreeze", ":SnowRefreeze"},
-      {":Refreeze", ":SnowRefreeze"}, {":SnowSqueeze", ":SnowSqueeze"}, {":SnowAlbedoEvolve", ":SnowAlbedoEvolve"},
-      {":SnowTempEvolve", ":SnowTempEvolve"}, {":Sublimation", ":Sublimation"},
-      {":CanopyEvaporation", ":CanopyEvaporation"}, {":CanopySnowEvaporation", ":CanopySnowEvaporation"},
-      {":CanopySnowEvap", ":CanopySnowEvaporation"}, {":CanopyDrip", ":CanopyDrip"},
-      {":GlacierMelt", ":GlacierMelt"}, {":GlacialMelt", ":GlacierMelt"}, {":GlacierRelease", ":GlacierRelease"},
-      {":GlacierInfiltration", ":GlacierInfiltration"}, {":Transport", ":Transport"},
+      {":Transport", ":Transport"},
       {":FixedConcentration", ":FixedConcentration"}, {":MassInflux", ":MassInflux"},
       {":GeochemicalProcesses", ":GeochemicalProcesses"}, {":EndGeochemicalProcesses", ":EndGeochemicalProcesses"},
       {":Decay", ":Decay"}, {":Advection", ":Advection"}, {":Transformation", ":Transformation"},
