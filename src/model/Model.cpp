@@ -16,6 +16,7 @@
 #include "output/CustomOutput.h"
 #include "output/Diagnostic.h"
 #include "output/Observations.h"
+#include "output/OutputState.h"
 #include "properties/AquiferStack.h"
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"

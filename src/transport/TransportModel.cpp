@@ -68,6 +68,14 @@ void CTransportModel::IncrementCumulInput(const optStruct &, const time_struct &
 
 void CTransportModel::IncrementCumulOutput(const optStruct &) {}
 
+// Each constituent has its own files; Initialize refuses constituents, so a
+// run reaches these with none and there is no file to write.
+void CTransportModel::WriteOutputFileHeaders(const optStruct &) {}
+void CTransportModel::WriteEnsimOutputFileHeaders(const optStruct &) {}
+void CTransportModel::WriteMinorOutput(const optStruct &, const time_struct &) {}
+void CTransportModel::WriteEnsimMinorOutput(const optStruct &, const time_struct &) {}
+void CTransportModel::CloseOutputFiles() {}
+
 int CTransportModel::GetConstituentIndex(const std::string &name) {
   if (pTransModel == nullptr) { return -1; }
   const std::string key = StringToUppercase(name);

@@ -45,6 +45,13 @@ class CTransportModel {
   void IncrementCumulInput(const optStruct &Options, const time_struct &tt);
   void IncrementCumulOutput(const optStruct &Options);
 
+  // The concentration and pollutograph files of every constituent, csv or tb0.
+  void WriteOutputFileHeaders(const optStruct &Options);
+  void WriteEnsimOutputFileHeaders(const optStruct &Options);
+  void WriteMinorOutput(const optStruct &Options, const time_struct &tt);
+  void WriteEnsimMinorOutput(const optStruct &Options, const time_struct &tt);
+  void CloseOutputFiles();
+
   // Layer of the CONSTITUENT state variable named "!name|STORE" with the
   // store's layer; -1 when the text or the name matches nothing.
   static int GetLayerIndexFromName(const std::string &name, int comp_layer);

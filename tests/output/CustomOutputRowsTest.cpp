@@ -35,7 +35,7 @@ Rows RowsOf(const CCustomOutput &co) {
   }
   for (size_t i = first; i < lines.size(); i++) {
     if (!tb0) {
-      rows.push_back(CsvRow(lines[i]));
+      rows.push_back(CsvCells(lines[i]));
       continue;
     }
     std::vector<std::string> cells(1);

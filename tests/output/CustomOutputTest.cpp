@@ -172,7 +172,7 @@ TEST_F(CustomOutputTest, GroupNameIsOneCsvCell) {
   CCustomOutput *pCO = Define(*m, "SOIL[0]", AVERAGE, DAILY, BY_HRU_GROUP);
   const std::vector<std::string> header = HeaderOf(*pCO);
   ASSERT_EQ(header.size(), 2u);
-  EXPECT_EQ(CsvRow(header[0]), (std::vector<std::string>{"", "HRUGroup:", "North\"East", "a,b", ""}));
+  EXPECT_EQ(CsvCells(header[0]), (std::vector<std::string>{"", "HRUGroup:", "North\"East", "a,b", ""}));
 }
 
 TEST_F(CustomOutputTest, ModelWithoutUnitsHasOnlyTheTimeColumns) {

@@ -72,12 +72,6 @@ void RunToTheEnd(CModel &m) {
       ::testing::ExitedWithCode(0), "");
 }
 
-std::vector<std::vector<std::string>> ReadDiagnostics(const std::string &path) {
-  std::vector<std::vector<std::string>> rows;
-  for (const std::string &line : ReadLines(path)) { rows.push_back(CsvRow(line)); }
-  return rows;
-}
-
 class DiagnosticsFileTest : public ::testing::Test {
  protected:
   ScopedOutputDir dir;
@@ -101,7 +95,7 @@ TEST_F(DiagnosticsFileTest, ObservedOutletFlowFitsPerfectly) {
     }
     RunToTheEnd(*m);
 
-    const auto rows = ReadDiagnostics(scenario.Path() + "Diagnostics.csv");
+    const auto rows = output_test::ReadCsv(scenario.Path() + "Diagnostics.csv");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"observed data series", "filename", "DIAG_NASH_SUTCLIFFE",
                                                  "DIAG_RMSE", "DIAG_PCT_BIAS", "DIAG_R2", ""}));
@@ -131,7 +125,7 @@ TEST_F(DiagnosticsFileTest, ZeroWeightsLeaveOutWhatTheyWeigh) {
   m->AddDiagnostic(new CDiagnostic(DIAG_NASH_SUTCLIFFE));
   m->AddDiagnostic(new CDiagnostic(DIAG_ABSMAX));
   RunToTheEnd(*m);
-  const auto rows = ReadDiagnostics(dir.Path() + "Diagnostics.csv");
+  const auto rows = output_test::ReadCsv(dir.Path() + "Diagnostics.csv");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1][2], "1");
   EXPECT_LT(std::strtod(rows[1][3].c_str(), nullptr), 1e-9);
@@ -153,7 +147,7 @@ TEST_F(DiagnosticsFileTest, CellsOfNamesAndFilesStayWhole) {
   EXPECT_EQ(lines[1].substr(0, quoted.size()), quoted);
   // HRU 99 does not exist: its companion stays blank and no metric is performed.
   EXPECT_EQ(lines[2], "SNOW,,-1e+99,-1e+99,");
-  const auto rows = ReadDiagnostics(path);
+  const auto rows = output_test::ReadCsv(path);
   EXPECT_EQ(rows[1].size(), 5u);
   EXPECT_EQ(rows[1][1], "data, \"final\".jdt");
   const std::vector<std::string> errors = ReadLines(dir.ErrorsFilePath());

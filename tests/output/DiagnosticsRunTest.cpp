@@ -88,7 +88,7 @@ TEST(DiagnosticsRunTest, ObservedOutflowFitsPerfectlyThroughTheFiles) {
   const std::vector<std::string> lines = ReadLines(dir.Path() + "Diagnostics.csv");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "observed data series,filename,DIAG_NASH_SUTCLIFFE,DIAG_RMSE,DIAG_PCT_BIAS,DIAG_R2,DIAG_ABSMAX,");
-  const std::vector<std::string> row = CsvRow(lines[1]);
+  const std::vector<std::string> row = CsvCells(lines[1]);
   ASSERT_EQ(row.size(), 8u);
   EXPECT_EQ(row[0], "HYDROGRAPH");
   EXPECT_NE(row[1].find("m.jdt"), std::string::npos);
@@ -106,7 +106,7 @@ TEST(DiagnosticsRunTest, ObservedOutflowFitsPerfectlyThroughTheFiles) {
   EXPECT_EQ(daily[0], ",Watershed:,Watershed,");
   for (int d = 0; d < DAYS; d++) {
     SCOPED_TRACE(d);
-    const std::vector<std::string> cells = CsvRow(daily[2 + d]);
+    const std::vector<std::string> cells = CsvCells(daily[2 + d]);
     EXPECT_EQ(cells[0], std::to_string(d + 1));
     EXPECT_DOUBLE_EQ(std::strtod(cells[2].c_str(), nullptr), Rain(d));
   }
@@ -115,7 +115,7 @@ TEST(DiagnosticsRunTest, ObservedOutflowFitsPerfectlyThroughTheFiles) {
   const std::vector<std::string> monthly = ReadLines(dir.Path() + "PRECIP_Monthly_Average_ByHRU.csv");
   ASSERT_EQ(monthly.size(), 3u);
   EXPECT_EQ(monthly[0], ",HRU:,1,2,");
-  const std::vector<std::string> january = CsvRow(monthly[2]);
+  const std::vector<std::string> january = CsvCells(monthly[2]);
   EXPECT_EQ(january[1], "2001-01");
   EXPECT_NEAR(std::strtod(january[2].c_str(), nullptr), sum / DAYS, 1e-4);
   EXPECT_NEAR(std::strtod(january[3].c_str(), nullptr), sum / DAYS, 1e-4);
@@ -149,7 +149,7 @@ TEST(DiagnosticsRunTest, BadDefinitionsEndWithTheirMessageAndWriteNothing) {
       found = found || line.rfind(c.error, 0) == 0;
     }
     EXPECT_TRUE(found) << c.error;
-    EXPECT_EQ(OutputFilesIn(dir),
+    EXPECT_EQ(FilesIn(dir.Path()),
               (std::vector<std::string>{ERRORS_FILE_NAME, "m.jdc", "m.jdh", "m.jdi", "m.jdp", "m.jdt"}));
   }
 }

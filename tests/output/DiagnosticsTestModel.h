@@ -2,8 +2,6 @@
 // observation and diagnostics tests, and small helpers around it.
 #pragma once
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "model/Model.h"
 #include "output/CustomOutput.h"
 #include "output/Diagnostic.h"
+#include "output/OutputTestModel.h"
 #include "processes/Flush.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
@@ -62,15 +61,6 @@ inline void MakeRainUneven(CModel &m) { m.GetGauge(0)->AddTimeSeries(UnevenRain(
 
 inline CDiagnostic *MakeDiagnostic() { return new CDiagnostic(DIAG_NASH_SUTCLIFFE); }
 
-// Names of the files in the test's output directory, sorted.
-inline std::vector<std::string> OutputFilesIn(const ScopedOutputDir &dir) {
-  std::vector<std::string> names;
-  for (const auto &entry : std::filesystem::directory_iterator(dir.Path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A series of the gauge g in place of its constant one, starting with the run
 // (1 January of start_year) at interval days.
@@ -80,35 +70,15 @@ inline void SetGaugeSeries(CModel &m, int g, forcing_type type, double interval,
                                type);
 }
 
+using output_test::CsvCells;
+using output_test::FilesIn;
+
 // Initialises the model, runs it as the driver does and closes its files.
 inline time_struct InitializeRunAndClose(CModel &m) {
   m.Initialize(Options);
-  time_struct tt;
-  RunTimeZero(m, Options, tt);
-  RunTimeLoop(m, Options, tt);
-  m.CloseOutputStreams();
-  return tt;
+  return output_test::RunAndClose(m);
 }
 
-// The cells of one csv line as a standard csv reader gives them.
-inline std::vector<std::string> CsvRow(const std::string &line) {
-  std::vector<std::string> cells(1);
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); i++) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      cells.back() += '"';
-      i++;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      cells.emplace_back();
-    } else {
-      cells.back() += c;
-    }
-  }
-  return cells;
-}
 
 // A custom output of the model as the reader defines one: a state variable
 // by its name, else a forcing; the model owns it.

@@ -275,7 +275,7 @@ TEST_F(ObservationsTest, IrregularWeightsWithOtherSampleCountsAreRefusedBeforeAn
   EXPECT_STOPS_WITH(dir, m->Initialize(Options),
                     "CModel::InitializeObservations: Observation Weight SOIL[0] 1 has 2 values within the "
                     "simulation, its observation 3");
-  EXPECT_EQ(OutputFilesIn(dir), std::vector<std::string>{ERRORS_FILE_NAME});
+  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{ERRORS_FILE_NAME});
 }
 
 TEST_F(ObservationsTest, IrregularObservationWithoutTimesInTheRunStops) {
