@@ -27,11 +27,14 @@ constexpr double B = CTimeSeriesABC::BLANK_DATA;
 constexpr double AREA = 10.0;  // km2
 constexpr int DAYS = 20;
 
-// Daily rain straight into the surface water of one HRU of sub-basin 1: the
-// outlet flow at the end of day d is rain(d) x area / 86.4 m3/s.
+// Daily rain into the empty soil of one HRU of sub-basin 1, flushed from it
+// to the surface water in the same step: the outlet flow at the end of day d
+// is rain(d) x area / 86.4 m3/s.
 CModel *KnownOutlet(ModelBuilder &b) {
   b.Duration(DAYS).SoilLayers(1).SubBasin(1, -1).HRU(1, 1, AREA).Gauge("G").Forcing(PRECIP, 0.0);
-  b.Process([](CModel &m) { return new RainInto(m.GetStateVarIndex(SURFACE_WATER)); });
+  b.Process([](CModel &) { return new output_test::RainIntoSoil(); }).Process([](CModel &m) {
+    return new CmvFlush(m.GetStateVarIndex(SOIL, 0), m.GetStateVarIndex(SURFACE_WATER));
+  });
   CModel *m = b.Build();
   MakeRainUneven(*m);
   return m;

@@ -19,18 +19,6 @@
 #include "support/TestEnvironment.h"
 #include "support/TestProcesses.h"
 
-// The precipitation of the step into one store.
-class RainInto : public CHydroProcessABC {
- public:
-  explicit RainInto(int to) : CHydroProcessABC(PRECIPITATION, pModel->GetStateVarIndex(ATMOS_PRECIP), to) {}
-  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
-  void GetRatesOfChange(const double *, const CHydroUnit *pHRU, const optStruct &, const time_struct &,
-                        double *rates) const override {
-    rates[0] = pHRU->GetForcingFunctions()->precip;
-  }
-  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *) const override {}
-};
 
 // Daily rain of a repeating, uneven pattern, from 1 January 2000, for 400 days.
 inline CTimeSeries *UnevenRain() {
@@ -44,7 +32,7 @@ inline CTimeSeries *UnevenRain() {
 // soil layer, 30 % of which runs off each day.
 inline void RainyBasin(ModelBuilder &b) {
   b.SoilLayers(1).SubBasin(1, -1).HRU(1, 1, 10.0).State(SOIL, 0, 20.0).Gauge("G").Forcing(PRECIP, 0.0);
-  b.Process([](CModel &m) { return new RainInto(m.GetStateVarIndex(SOIL, 0)); })
+  b.Process([](CModel &) { return new output_test::RainIntoSoil(); })
       .Process([](CModel &m) {
         return new CmvLinearTest(m.GetStateVarIndex(SOIL, 0), m.GetStateVarIndex(SURFACE_WATER), 0.3);
       });
