@@ -49,6 +49,14 @@ int CTransportModel::GetLayerIndex(int c, int i_sv) const {
   return -1;
 }
 
+int CTransportModel::GetWaterStorIndexFromLayer(int m) const {
+  const int nComps = GetNumWaterCompartments();
+  ExitGracefullyIf(m < 0 || nComps == 0 || m >= nComps * GetNumConstituents(),
+                   "CTransportModel::GetWaterStorIndexFromLayer: invalid layer index", EXIT_RUNTIME_FAULT);
+  const Compartment &comp = _compartments[static_cast<size_t>(m % nComps)];
+  return _pModel->GetStateVarIndex(comp.type, comp.layer);
+}
+
 // Constituent masses, their routing and their cumulative terms come with
 // constituent transport; without constituents there is nothing to set up or add.
 void CTransportModel::Initialize() {

@@ -37,6 +37,9 @@ class CTransportModel {
   // Layer of the CONSTITUENT state variable holding constituent c in the water
   // store at state-variable position i_sv; -1 when that store is no compartment.
   int GetLayerIndex(int c, int i_sv) const;
+  // State-variable position of the water store that holds the mass of the
+  // CONSTITUENT state variable of layer m.
+  int GetWaterStorIndexFromLayer(int m) const;
 
   void Initialize();
   void IncrementCumulInput(const optStruct &Options, const time_struct &tt);
