@@ -3,31 +3,18 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <map>
 
+#include "forcing/SameBits.h"
 #include "foundation/DateTime.h"
 #include "foundation/Forcings.h"
 #include "foundation/Options.h"
 #include "model/HydroUnit.h"
 
-namespace {
-
-std::uint64_t Bits(double x) {
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-
-// Equal bits give equal results; == would take 0 for -0 and never match a NaN.
-bool Same(double a, double b) { return Bits(a) == Bits(b); }
-
-}  // namespace
-
 bool CSolarGeometry::Inputs::Matches(const Inputs &o) const {
-  return made && Same(lat, o.lat) && Same(lat_eq, o.lat_eq) && Same(slope, o.slope) &&
-         Same(solar_noon, o.solar_noon) && Same(julian_day, o.julian_day) && Same(day_angle, o.day_angle) &&
-         Same(day_length, o.day_length) && daily == o.daily;
+  return made && SameBits(lat, o.lat) && SameBits(lat_eq, o.lat_eq) && SameBits(slope, o.slope) &&
+         SameBits(solar_noon, o.solar_noon) && SameBits(julian_day, o.julian_day) &&
+         SameBits(day_angle, o.day_angle) && SameBits(day_length, o.day_length) && daily == o.daily;
 }
 
 void CSolarGeometry::Group(const std::vector<std::unique_ptr<CHydroUnit>> &HRUs) {
@@ -36,8 +23,8 @@ void CSolarGeometry::Group(const std::vector<std::unique_ptr<CHydroUnit>> &HRUs)
   _groups.clear();
   for (size_t k = 0; k < HRUs.size(); k++) {
     const CHydroUnit &h = *HRUs[k];
-    const std::array<std::uint64_t, 4> surface = {Bits(h.GetLatRad()), Bits(h.GetLatEq()), Bits(h.GetSlope()),
-                                                  Bits(h.GetSolarNoon())};
+    const std::array<std::uint64_t, 4> surface = {BitsOf(h.GetLatRad()), BitsOf(h.GetLatEq()),
+                                                  BitsOf(h.GetSlope()), BitsOf(h.GetSolarNoon())};
     const auto found = index.emplace(surface, static_cast<int>(_groups.size()));
     if (found.second) {
       Slot slot;
@@ -54,7 +41,7 @@ CSolarGeometry::Slot &CSolarGeometry::SlotOf(int k) {
 }
 
 const CSolarGeometry::Day &CSolarGeometry::DayOf(double day_angle) {
-  if (!_day.made || !Same(_day.day_angle, day_angle)) {
+  if (!_day.made || !SameBits(_day.day_angle, day_angle)) {
     _day.day_angle = day_angle;
     _day.declin = CRadiation::AngleOf(CRadiation::SolarDeclination(day_angle));
     _day.ecc = CRadiation::EccentricityCorr(day_angle);
@@ -64,7 +51,7 @@ const CSolarGeometry::Day &CSolarGeometry::DayOf(double day_angle) {
 }
 
 CRadiation::Angle CSolarGeometry::AngleFor(const CRadiation::Angle &held, double rad) {
-  return Same(held.rad, rad) ? held : CRadiation::AngleOf(rad);
+  return SameBits(held.rad, rad) ? held : CRadiation::AngleOf(rad);
 }
 
 CSolarGeometry::Inputs CSolarGeometry::StepInputs(const optStruct &Options, const force_struct &F,
@@ -84,8 +71,8 @@ CSolarGeometry::Inputs CSolarGeometry::StepInputs(const optStruct &Options, cons
 
 double CSolarGeometry::DayLength(int k, double lat, double declination) {
   Slot &g = SlotOf(k);
-  if (!g.day_made || !Same(g.day_lat, lat) || !Same(g.day_declination, declination)) {
-    if (!_declination_made || !Same(_declination.rad, declination)) {
+  if (!g.day_made || !SameBits(g.day_lat, lat) || !SameBits(g.day_declination, declination)) {
+    if (!_declination_made || !SameBits(_declination.rad, declination)) {
       _declination = CRadiation::AngleOf(declination);
       _declination_made = true;
     }

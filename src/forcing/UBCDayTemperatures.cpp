@@ -6,8 +6,9 @@
 #include <new>
 
 #include "forcing/Gauge.h"
-#include "foundation/ErrorExit.h"
+#include "forcing/SameBits.h"
 #include "foundation/DateTime.h"
+#include "foundation/ErrorExit.h"
 #include "foundation/Forcings.h"
 #include "foundation/NumericalFunctions.h"
 #include "foundation/Options.h"
@@ -44,11 +45,11 @@ bool CUBCDayTemperatures::LapseInputs::Update(const optStruct &Options) {
     default: break;  // no global parameter (the two-gauge lapse reads the gauges)
   }
   bool same = method == Options.orocorr_temp && count == n;
-  for (int i = 0; same && i < n; i++) { same = std::memcmp(&now[i], &bits[i], sizeof(double)) == 0; }
+  for (int i = 0; same && i < n; i++) { same = SameBits(now[i], values[i]); }
   if (same) { return false; }
   method = Options.orocorr_temp;
   count = n;
-  std::memcpy(bits, now, sizeof(double) * static_cast<size_t>(n));
+  std::memcpy(values, now, sizeof(double) * static_cast<size_t>(n));
   return true;
 }
 
@@ -75,10 +76,11 @@ double CUBCDayTemperatures::PositiveSum(const CModel &m, const optStruct &Option
 
   if (static_cast<size_t>(k) >= _sums.size()) { _sums.resize(static_cast<size_t>(k) + 1); }
   HRUSum &s = _sums[static_cast<size_t>(k)];
-  if (s.generation == _generation && s.first == first && s.end == end && s.elev == elev && s.ref_elev == ref_elev) {
+  if (s.generation == _generation && s.first == first && s.end == end && SameBits(s.elev, elev) &&
+      SameBits(s.ref_elev, ref_elev)) {
     return s.sum;
   }
-  if (first != _first || end != _end || !(tstep == _tstep)) { TakeGaugeSamples(m, first, end, tstep); }
+  if (first != _first || end != _end || !SameBits(tstep, _tstep)) { TakeGaugeSamples(m, first, end, tstep); }
   s.generation = _generation;
   s.first = first;
   s.end = end;

@@ -9,7 +9,6 @@
 // (another day, elevation, step or lapse parameter) makes it anew.
 #pragma once
 
-#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -35,8 +34,8 @@ class CUBCDayTemperatures {
   struct LapseInputs {
     static constexpr int N = 19;
     int method = -1;
-    int count = 0;  // of the values in bits
-    double bits[N] = {};  // compared bit for bit
+    int count = 0;  // of the values held
+    double values[N] = {};  // compared bit for bit
     // Takes the current inputs; true when they differ from those held.
     bool Update(const optStruct &Options);
   };
