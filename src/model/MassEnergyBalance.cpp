@@ -1,6 +1,7 @@
 // One time step of the whole model: every process in every HRU by the chosen
 // numerical method, lateral flow of surface water into the sub-basins,
 // routing in upstream-first order, aggregation of HRU groups.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iostream>
@@ -248,6 +249,40 @@ void RouteWaterDownstream(const CModel &model, const optStruct &Options, const t
   }
 }
 
+// Constituent mass of each HRU's surface water leaves with the water: it
+// becomes lateral mass influx of the HRU's sub-basin (kg/d), and the mass is
+// routed upstream first, each outlet's mass outflow entering the sub-basin
+// downstream.
+void RouteConstituentMass(const CModel &model, const optStruct &Options, MassBalanceWorkspace &ws, int iSW) {
+  CTransportModel *pTransport = model.GetTransportModel();
+  const int nC = ws.nConstituents;
+  std::fill(ws.aMinnew.begin(), ws.aMinnew.end(), 0.0);
+  std::fill(ws.aRoutedMass.begin(), ws.aRoutedMass.end(), 0.0);
+  for (int k = 0; k < ws.nHRUs && iSW != -1; k++) {
+    const CHydroUnit *pHRU = model.GetHydroUnit(k);
+    double *S = ws.Phinew(k);
+    double *M = ws.aRoutedMass.data() + static_cast<size_t>(pHRU->GetSubBasinIndex()) * nC;
+    const double area = pHRU->GetArea() * M2_PER_KM2;  // m2
+    for (int c = 0; c < nC; c++) {
+      const int i = model.GetStateVarIndex(CONSTITUENT, pTransport->GetLayerIndex(c, iSW));
+      M[c] += S[i] * area / Options.timestep;
+      S[i] = 0.0;
+    }
+  }
+  for (int m = 0; m < ws.nSubBasins; m++) {
+    const int p = model.GetOrderedSubBasinIndex(m);
+    pTransport->SetMassInflows(p, ws.aMinnew.data() + static_cast<size_t>(p) * nC);
+    pTransport->SetLateralInfluxes(p, ws.aRoutedMass.data() + static_cast<size_t>(p) * nC);
+    pTransport->RouteMass(p, ws.aMoutnew.data(), Options);
+    pTransport->UpdateMassOutflows(p, ws.aMoutnew.data(), 0.0, Options, false);
+    const int d = model.GetDownstreamBasin(p);
+    if (d != -1) {
+      const double *outlet = ws.aMoutnew.data() + static_cast<size_t>(model.GetSubBasin(p)->GetNumSegments() - 1) * nC;
+      for (int c = 0; c < nC; c++) { ws.aMinnew[static_cast<size_t>(d) * nC + c] += outlet[c]; }
+    }
+  }
+}
+
 // Groups that aggregate a store give every member the group's area-weighted mean.
 void AggregateGroups(const CModel &model, MassBalanceWorkspace &ws) {
   for (int i = 0; i < ws.nStateVars; i++) {
@@ -319,10 +354,8 @@ void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_stru
 
   CollectLateralFlow(model, ws, iSW);
   RouteWaterDownstream(model, Options, tt, ws);
-  // The transport model cannot route constituent mass yet; going on would
-  // leave the mass of surface water behind in the HRUs.
   if (nConstituents > 0) {
-    ExitGracefully("MassEnergyBalance: routing of constituent mass is not available", EXIT_STUB_CALLED);
+    RouteConstituentMass(model, Options, ws, iSW);
   }
   AggregateGroups(model, ws);
 

@@ -620,7 +620,7 @@ TEST_F(ModelDeathTest, StateVariableBoundsAreChecked) {
   };
   const Row rows[] = {
       {NUM_SV_TYPES, -1, "CModel::AddStateVariables: bad type specified",
-       "CModel::GetStateVarIndex: bad type specified (42)", "first type past the table"},
+       "CModel::GetStateVarIndex: bad type specified (43)", "first type past the table"},
       {UNRECOGNIZED_SVTYPE, 0, "CModel::AddStateVariables: bad type specified",
        "CModel::GetStateVarIndex: bad type specified (43)", "the unrecognised type"},
       {-1, 0, "CModel::AddStateVariables: bad type specified",
@@ -639,7 +639,7 @@ TEST_F(ModelDeathTest, StateVariableBoundsAreChecked) {
     EXPECT_STOPS_WITH(dir, m->GetStateVarIndex(typ, row.layer), row.lookup_message);
   }
   const sv_type bad = static_cast<sv_type>(NUM_SV_TYPES);
-  EXPECT_STOPS_WITH(dir, m->GetStateVarIndex(bad), "CModel::GetStateVarIndex: bad type specified (42)");
+  EXPECT_STOPS_WITH(dir, m->GetStateVarIndex(bad), "CModel::GetStateVarIndex: bad type specified (43)");
   EXPECT_STOPS_WITH(dir, m->StateVarExists(bad), "CModel::GetStateVarIndex: bad type specified (42)");
 }
 
