@@ -640,7 +640,7 @@ TEST_F(ModelDeathTest, StateVariableBoundsAreChecked) {
   }
   const sv_type bad = static_cast<sv_type>(NUM_SV_TYPES);
   EXPECT_STOPS_WITH(dir, m->GetStateVarIndex(bad), "CModel::GetStateVarIndex: bad type specified (43)");
-  EXPECT_STOPS_WITH(dir, m->StateVarExists(bad), "CModel::GetStateVarIndex: bad type specified (42)");
+  EXPECT_STOPS_WITH(dir, m->StateVarExists(bad), "CModel::GetStateVarIndex: bad type specified (43)");
 }
 
 TEST_F(ModelDeathTest, TheTwoHundredAndFirstStateVariableStops) {
