@@ -48,6 +48,18 @@ struct constituent_source {
   const CTimeSeries *pTS;   // the series (held by the transport model), null for a fixed value
 };
 
+// A constituent's watershed budget (kg): the error is (total - initial mass)
+// + (lost - loading), 0 to round-off when mass is conserved.
+struct constituent_budget {
+  double influx = 0.0;   // always 0
+  double channel = 0.0;  // in transit: entered a reach, not yet out of an outlet
+  double rivulet = 0.0;  // in the surface-water sink stores
+  double total = 0.0;    // the water stores but ATMOS_PRECIP, the channel and rivulet terms
+  double loading = 0.0;  // supplied by the sources and by precipitation at a fixed concentration
+  double lost = 0.0;     // out of the outlets and decayed
+  double error = 0.0;
+};
+
 class CTransportModel {
  public:
   explicit CTransportModel(CModel *pModel);  // becomes pTransModel
@@ -130,6 +142,12 @@ class CTransportModel {
   double GetOutflowConcentration(int p, int c) const;   // mg/l at the outlet, 0 without outflow
   double GetIntegratedMassOutflow(int p, int c) const;  // kg/d out of the outlet in the last step
   double GetChannelMass(int c) const;                   // kg in transit in every reach
+
+  // ---- the budget (MassBudget.cpp) ---------------------------------------
+  // Watershed-average concentration (mg/l) of c in compartment ii; 0 where
+  // the store holds at most 1e-6 mm.
+  double GetCompartmentConcentration(int c, int ii) const;
+  constituent_budget GetMassBudget(int c) const;
 
   // Stops unless mass routing supports the routing method (at initialisation,
   // not at the first step).
