@@ -57,10 +57,17 @@ void CmvDecay::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU
   }
 }
 
+// No more than the store's mass leaves in one step, and a store without
+// mass loses none: the precipitation store's mass is the negative of what
+// precipitation brought, and taking it would create mass in the stores.
 void CmvDecay::ApplyConstraints(const double *state_vars, const CHydroUnit *, const optStruct &Options,
                                 const time_struct &, double *rates) const {
   for (int ii = 0; ii < nConnections; ii++) {
     const double M = state_vars[iFrom[ii]];
-    if (rates[ii] > M / Options.timestep) { rates[ii] = M / Options.timestep; }
+    if (!(M > 0.0)) {
+      rates[ii] = 0.0;
+    } else if (rates[ii] > M / Options.timestep) {
+      rates[ii] = M / Options.timestep;
+    }
   }
 }

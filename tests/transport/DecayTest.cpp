@@ -84,6 +84,29 @@ TEST_F(DecayTest, NoMoreThanTheStoreLeavesInOneStep) {
   EXPECT_EQ(Mass(*m, 0, 0, SOIL, 0), 0.0);
 }
 
+// The precipitation store's mass is the negative of what precipitation at a
+// fixed concentration brought; decaying it would create mass.
+TEST_F(DecayTest, StoreWithoutMassLosesNone) {
+  ModelBuilder b;
+  Flow(b, ATMOS_PRECIP, -1, PONDED_WATER, -1, 5.0);
+  Constituent(b, "Tracer");
+  Decay(b, "Tracer", DECAY_BASIC);
+  b.SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G");
+  CModel *m = b.Build();
+  CTransportModel *pTM = m->GetTransportModel();
+  pTM->SetDecayCoefficient("Tracer", 0.5);
+  pTM->AddDirichletCompartment("Tracer", m->GetStateVarIndex(ATMOS_PRECIP), -1, 2.0);
+  m->Initialize(::Options);
+  TransportStepper stepper(m);
+  for (int n = 1; n <= 3; n++) {
+    SCOPED_TRACE(n);
+    stepper.Step();
+    EXPECT_DOUBLE_EQ(Mass(*m, 0, 0, ATMOS_PRECIP), -n * 5.0 * 2.0 * KG_PER_M2_PER_MGL_MM);
+    EXPECT_GE(m->GetHydroUnit(0)->GetStateVarValue(pTM->GetDecaySinkIndex(0)), 0.0);
+    ExpectBudgetCloses(*m, 0, "after the step");
+  }
+}
+
 TEST_F(DecayTest, StoreHeldAtAFixedConcentrationDoesNotDecay) {
   ModelBuilder b;
   Constituent(b, "Tracer");
