@@ -172,9 +172,11 @@ void SolveIterHeun(CModel &model, const optStruct &Options, const time_struct &t
         }
         model.ApplyProcess(j, P, pHRU, Options, ws.ttEnd, iFrom.data(), iTo.data(), n, rates1.data());
         double *G = ws.RateGuess(j);
+        // Precipitation is known for the step; its end rate is no better estimate
+        // (its snow-depth, cold-content and deficit rates included).
+        const bool known = model.GetProcessType(j) == PRECIPITATION;
         for (int q = 0; q < n; q++) {
-          // Precipitation is known for the step; its end rate is no better estimate.
-          G[q] = (iFrom[q] == iAtmosPrecip) ? rates0[q] : 0.5 * (rates0[q] + rates1[q]);
+          G[q] = (known || iFrom[q] == iAtmosPrecip) ? rates0[q] : 0.5 * (rates0[q] + rates1[q]);
           Move(S, iFrom[q], iTo[q], G[q] * tstep);
         }
       }

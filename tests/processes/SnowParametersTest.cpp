@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "foundation/Options.h"
 #include "processes/SnowParameters.h"
 #include "properties/GlobalParams.h"
@@ -45,6 +47,27 @@ TEST(SnowParametersTest, LiquidCapacityIsSnowSwiTimesWaterEquivalent) {
     EXPECT_NEAR(CalculateSnowLiquidCapacity(r.SWE, r.depth, options), r.capacity, 1e-12);
   }
   CGlobalParams::SetGlobalProperty("SNOW_SWI", saved);
+}
+
+TEST(SnowParametersTest, FreshSnowDensityFromAirTemperature) {
+  struct Row {
+    double T;        // C
+    double density;  // kg/m3
+    const char *label;
+  };
+  const Row rows[] = {
+      {0.0, 119.17, "at 0 C both forms meet: 67.92 + 51.25"},
+      {-2.59, 67.92 + 51.25 / 2.718281828459045, "one e-folding below 0"},
+      {-40.0, 67.92 + 51.25 * std::exp(-40.0 / 2.59), "very cold snow tends to 67.92"},
+      {1e-9, 119.17 + 2e-8, "just above 0 the linear form continues"},
+      {2.0, 159.17, "2 C"},
+      {4.0415, 200.0, "200 at 4.0415 C"},
+      {10.0, 200.0, "at most 200"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.label);
+    EXPECT_NEAR(CalcFreshSnowDensity(r.T), r.density, 1e-9);
+  }
 }
 
 }  // namespace

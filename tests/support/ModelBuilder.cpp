@@ -16,10 +16,19 @@
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
 #include "properties/SoilProfile.h"
+#include "properties/TerrainClass.h"
 #include "properties/VegetationClass.h"
 #include "routing/SubBasin.h"
 #include "support/ClassProtocols.h"
 #include "support/ModelBuilder.h"
+
+namespace {
+std::vector<std::string> Keys(const std::vector<ModelBuilder::KeyedValue> &values) {
+  std::vector<std::string> keys;
+  for (const auto &kv : values) { keys.push_back(kv.first); }
+  return keys;
+}
+}  // namespace
 
 ModelBuilder::ModelBuilder() {
   SetOptionStartValues(::Options);
@@ -75,6 +84,11 @@ ModelBuilder &ModelBuilder::Vegetation(const std::string &key, double value) {
 
 ModelBuilder &ModelBuilder::LandUse(const std::string &key, double value) {
   _landUse.emplace_back(key, value);
+  return *this;
+}
+
+ModelBuilder &ModelBuilder::Terrain(const std::string &key, double value) {
+  _terrain.emplace_back(key, value);
   return *this;
 }
 
@@ -175,10 +189,13 @@ CModel *ModelBuilder::Build() {
   Options.num_soil_layers = _nSoilLayers;
 
   // The class-properties file: one class of each kind and the global
-  // parameters, none of them required.
-  CSoilClass *pSoil = MakeSoilClass("BUILT_SOIL", {}, {}, _soil);  // the registries own the classes
-  CVegetationClass *pVeg = MakeVegClass("BUILT_VEG", {}, {}, _veg);
-  CLandUseClass *pLU = MakeLandUseClass("BUILT_LU", {}, {}, _landUse);
+  // parameters. A value given for a class is a parameter some process
+  // requires, so completion keeps it.
+  CSoilClass *pSoil = MakeSoilClass("BUILT_SOIL", Keys(_soil), {}, _soil);  // the registries own the classes
+  CVegetationClass *pVeg = MakeVegClass("BUILT_VEG", Keys(_veg), {}, _veg);
+  CLandUseClass *pLU = MakeLandUseClass("BUILT_LU", Keys(_landUse), {}, _landUse);
+  CTerrainClass *pTerrain =
+      _terrain.empty() ? nullptr : MakeTerrainClass("BUILT_TERRAIN", Keys(_terrain), {}, _terrain);
   CompleteGlobalParams();
 
   CSoilProfile *pProfile = new CSoilProfile("BUILT_PROFILE");
@@ -196,7 +213,7 @@ CModel *ModelBuilder::Build() {
   for (const HRUSpec &h : _HRUs) {
     CHydroUnit *pHRU =
         new CHydroUnit(pM, h.ID, pM->GetNumHRUs(), h.area, pM->GetSubBasinIndex(h.basin_ID), h.elevation, h.latitude,
-                       h.longitude, 0.0, 0.0, h.type, pProfile, pVeg, nullptr, nullptr, pLU);
+                       h.longitude, 0.0, 0.0, h.type, pProfile, pVeg, nullptr, pTerrain, pLU);
     pM->AddHRU(pHRU);
     if (CSubBasin *pBasin = pM->GetSubBasinByID(h.basin_ID)) { pBasin->AddHRU(pHRU); }
     // The initial-conditions file.

@@ -54,6 +54,7 @@ class ModelBuilder {
   ModelBuilder &Soil(const std::string &key, double value);        // keyed value of the soil class
   ModelBuilder &Vegetation(const std::string &key, double value);  // of the vegetation class
   ModelBuilder &LandUse(const std::string &key, double value);     // of the land-use class
+  ModelBuilder &Terrain(const std::string &key, double value);     // a terrain class; none unless given
 
   // ---- model description -------------------------------------------------
   ModelBuilder &StateVariable(sv_type type, int layer = -1);  // beyond the constructor's
@@ -101,7 +102,7 @@ class ModelBuilder {
 
   int _nSoilLayers = 2;
   double _layerThickness = 0.5;  // m
-  std::vector<KeyedValue> _soil, _veg, _landUse;
+  std::vector<KeyedValue> _soil, _veg, _landUse, _terrain;
   std::vector<std::pair<sv_type, int>> _stateVars;
   std::vector<ProcessFactory> _processes;
   std::vector<BasinFactory> _basins;
