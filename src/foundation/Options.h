@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "foundation/KeywordTable.h"
+
 enum numerical_method { EULER = 0, ORDERED_SERIES = 1, ITER_HEUN = 2 };
 
 enum interp_method {
@@ -113,6 +115,32 @@ enum monthly_interp_method {
 enum soil_model { SOIL_LUMPED = 0, SOIL_ONE_LAYER = 1, SOIL_TWO_LAYER = 2, SOIL_MULTILAYER = 3 };
 
 enum out_format { OUTPUT_STANDARD = 0, OUTPUT_ENSIM = 1, OUTPUT_NONE = 2 };
+
+// Keywords of the main model file's method commands, one table per
+// enumeration (two where the commands accept different sets). The first
+// keyword of a row is the name writers use.
+extern const KeywordTable<numerical_method> NUMERICAL_METHOD_KEYWORDS;
+extern const KeywordTable<soil_model> SOIL_MODEL_KEYWORDS;
+extern const KeywordTable<routing_method> ROUTING_METHOD_KEYWORDS;
+extern const KeywordTable<catchment_route_method> CATCHMENT_ROUTE_KEYWORDS;
+extern const KeywordTable<evap_method> EVAP_METHOD_KEYWORDS;     // land: :Evaporation
+extern const KeywordTable<evap_method> OW_EVAP_METHOD_KEYWORDS;  // open water: :OW_Evaporation
+extern const KeywordTable<interp_method> INTERP_METHOD_KEYWORDS;
+extern const KeywordTable<orocorr_method> OROCORR_METHOD_KEYWORDS;      // temperature, precipitation
+extern const KeywordTable<orocorr_method> PET_OROCORR_METHOD_KEYWORDS;  // PET
+extern const KeywordTable<rainsnow_method> RAINSNOW_METHOD_KEYWORDS;
+extern const KeywordTable<cloudcov_method> CLOUDCOV_METHOD_KEYWORDS;
+extern const KeywordTable<LW_method> LW_METHOD_KEYWORDS;
+extern const KeywordTable<SW_method> SW_METHOD_KEYWORDS;
+extern const KeywordTable<SW_cloudcorr_method> SW_CLOUDCORR_METHOD_KEYWORDS;
+extern const KeywordTable<SW_canopycorr_method> SW_CANOPYCORR_METHOD_KEYWORDS;
+extern const KeywordTable<relhum_method> RELHUM_METHOD_KEYWORDS;
+extern const KeywordTable<airpress_method> AIRPRESS_METHOD_KEYWORDS;
+extern const KeywordTable<windvel_method> WINDVEL_METHOD_KEYWORDS;
+extern const KeywordTable<potmelt_method> POTMELT_METHOD_KEYWORDS;
+extern const KeywordTable<subdaily_method> SUBDAILY_METHOD_KEYWORDS;
+extern const KeywordTable<icept_method> ICEPT_METHOD_KEYWORDS;
+extern const KeywordTable<monthly_interp_method> MONTHLY_INTERP_METHOD_KEYWORDS;
 
 // Numbers and switches start at zero (false), as the one global instance does
 // by static initialisation; the main model file's reader gives the start values.

@@ -6,14 +6,24 @@
 
 #include "foundation/ErrorExit.h"
 #include "foundation/Options.h"
+#include "input/MainInputFile.h"
+#include "model/Model.h"
+#include "routing/SubBasin.h"
 
 namespace {
-// Until the readers are built a file is only opened; reading it is their job.
-void OpenInputFile(const std::string &path, const std::string &extension) {
+// Until their readers are built the other four files are only opened.
+bool OpenInputFile(const std::string &path) {
   std::ifstream in(path);
-  ExitGracefullyIf(!in.is_open(), "Cannot find or read " + extension + " file", EXIT_BAD_INPUT);
+  if (!in.is_open()) { std::cout << "Cannot find file " << path << std::endl; }
+  return in.is_open();
 }
 }  // namespace
+
+void SetReservoirStageOutput(const CModel &model, optStruct &Options) {
+  for (int p = 0; p < model.GetNumSubBasins(); p++) {
+    if (model.GetSubBasin(p)->GetReservoir() != nullptr) { Options.write_reservoir_stages = true; }
+  }
+}
 
 void SetOptionStartValues(optStruct &Options) {
   Options.julian_start_day = 0.0;
@@ -69,15 +79,12 @@ void SetOptionStartValues(optStruct &Options) {
 }
 
 bool ParseInputFiles(CModel *&pModel, optStruct &Options) {
-  OpenInputFile(Options.jdi_filename, ".jdi");
-  SetOptionStartValues(Options);
-  OpenInputFile(Options.jdp_filename, ".jdp");
-  OpenInputFile(Options.jdh_filename, ".jdh");
-  OpenInputFile(Options.jdc_filename, ".jdc");
-  OpenInputFile(Options.jdt_filename, ".jdt");
-  ExitGracefullyIf(pModel == nullptr,
-                   "ParseMainInputFile: no :SoilModel command in the .jdi file, so no model was created",
-                   EXIT_BAD_INPUT);
+  ExitGracefullyIf(!ParseMainInputFile(pModel, Options), "Cannot find or read .jdi file", EXIT_BAD_INPUT);
+  ExitGracefullyIf(!OpenInputFile(Options.jdp_filename), "Cannot find or read .jdp file", EXIT_BAD_INPUT);
+  ExitGracefullyIf(!OpenInputFile(Options.jdh_filename), "Cannot find or read .jdh file", EXIT_BAD_INPUT);
+  SetReservoirStageOutput(*pModel, Options);
+  ExitGracefullyIf(!OpenInputFile(Options.jdc_filename), "Cannot find or read .jdc file", EXIT_BAD_INPUT);
+  ExitGracefullyIf(!OpenInputFile(Options.jdt_filename), "Cannot find or read .jdt file", EXIT_BAD_INPUT);
   if (!Options.silent_mode) { std::cout << "...model input successfully parsed" << "\n" << std::endl; }
   return true;
 }

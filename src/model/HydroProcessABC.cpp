@@ -153,9 +153,17 @@ void CHydroProcessABC::AddCascade(const int *indices, int nIndices) {
     ExitGracefullyIf(indices[i] < 0 || indices[i] >= nSV,
                      "CHydroProcessABC::AddCascade: invalid cascade compartment specified", EXIT_BAD_INPUT);
   }
+  // The first compartment's room caps the own connection, so it must be the
+  // store that connection fills; any other would be filled past its room.
+  ExitGracefullyIf(indices[0] != iTo[nConnections - 1],
+                   "CHydroProcessABC::AddCascade: the first cascade compartment must be the store the process "
+                   "fills",
+                   EXIT_BAD_INPUT);
   iCascade.assign(indices, indices + nIndices);
   nCascades = nIndices - 1;
   cascading = true;
+  const sv_type source = pModel->GetStateVarType(iFrom[nConnections - 1]);
+  _cascadeSourceLimited = source != ATMOSPHERE && source != ATMOS_PRECIP;
 
   // The excess beyond a compartment's room never entered it, so it moves from
   // the own source straight into the next compartment.
@@ -179,6 +187,28 @@ void CHydroProcessABC::Cascade(double *rates, const double *state_vars, const do
       rates[k] = room / tstep;
     }
     k++;
+  }
+}
+
+void CHydroProcessABC::LimitCascadeToSource(double *rates, const double *state_vars,
+                                            const double &tstep) const {
+  if (!cascading || !_cascadeSourceLimited) {
+    return;
+  }
+  const int own = nConnections - 1;
+  const double held = state_vars[iFrom[own]];
+  const double budget = (held > 0.0 ? held : 0.0) / tstep;
+  double total = 0.0;
+  for (int q = own; q <= own + nCascades; q++) {
+    total += rates[q];
+  }
+  double excess = total - budget;
+  for (int q = own + nCascades; q >= own && excess > 0.0; q--) {
+    if (rates[q] > 0.0) {
+      const double cut = rates[q] < excess ? rates[q] : excess;
+      rates[q] -= cut;
+      excess -= cut;
+    }
   }
 }
 

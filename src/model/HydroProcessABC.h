@@ -42,6 +42,9 @@ class CHydroProcessABC {
   // Corrects the rates so the step keeps every store within its limits.
   virtual void ApplyConstraints(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,
                                 const time_struct &tt, double *rates) const = 0;
+  // False only for a class that declared its ApplyConstraints empty; the
+  // solver then skips the call.
+  bool AppliesConstraints() const { return _appliesConstraints; }
 
   process_type GetProcessType() const { return _process; }
   const int *GetFromIndices() const { return iFrom.data(); }
@@ -59,9 +62,15 @@ class CHydroProcessABC {
   void AddCascade(const int *indices, int nIndices);
   void Cascade(double *rates, const double *state_vars, const double *maximum_state_vars,
                const double &tstep) const;
+  // After the constraints: the own and cascade rates together take no more
+  // than the source holds, max(S, 0) / tstep; the chain is cut back from its
+  // last connection, no rate below 0.
+  void LimitCascadeToSource(double *rates, const double *state_vars, const double &tstep) const;
 
  protected:
   void DynamicSpecifyConnections(int nConnects);
+  // For a class whose ApplyConstraints does nothing.
+  void DeclareUnconstrained() { _appliesConstraints = false; }
 
   std::vector<int> iFrom;  // own connections, then cascade connections
   std::vector<int> iTo;
@@ -72,5 +81,9 @@ class CHydroProcessABC {
   bool cascading = false;
   std::vector<int> iCascade;
   int nCascades = 0;
+  // The exchange stores with the atmosphere count what passed, not water
+  // held: a cascade out of them is not held to their content.
+  bool _cascadeSourceLimited = false;
+  bool _appliesConstraints = true;
   std::vector<condition> pConditions;
 };

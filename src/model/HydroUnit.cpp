@@ -37,7 +37,10 @@ CHydroUnit::CHydroUnit(const CModelABC *pMod, int ID, int global_ind, double are
                        const CSoilProfile *soil_prof, const CVegetationClass *veg_class,
                        const CAquiferStack *aq_stack, const CTerrainClass *terrain_class,
                        const CLandUseClass *lult_class)
-    : _pModel(pMod),
+    : _aStateVar(nullptr),
+      _pCapacity(nullptr),
+      _nStateVars(0),
+      _pModel(pMod),
       _ID(ID),
       _globalIndex(global_ind),
       _area(area),
@@ -79,7 +82,9 @@ CHydroUnit::CHydroUnit(const CModelABC *pMod, int ID, int global_ind, double are
   _centroid.longitude = lon;
 
   // Sized once: every state variable is registered before the first HRU.
-  _aStateVar.assign(static_cast<size_t>(std::max(pMod->GetNumStateVars(), 0)), 0.0);
+  _nStateVars = std::max(pMod->GetNumStateVars(), 0);
+  _ownStates.assign(static_cast<size_t>(_nStateVars), 0.0);
+  _aStateVar = _ownStates.data();
   ZeroOutForcings(_forcings);
 
   _latRad = lat / 180.0 * PI;
@@ -151,7 +156,35 @@ double CHydroUnit::GetForcing(const std::string &forcing_string) const {
 
 // ---- store capacities -------------------------------------------------------
 
-double CHydroUnit::GetStateVarMax(int i, const double *curr_state_var, const optStruct &Options) const {
+void CHydroUnit::BindStateStorage(double *row) {
+  for (int i = 0; i < _nStateVars; i++) {
+    row[i] = _aStateVar[i];
+  }
+  _aStateVar = row;
+  _ownStates.clear();
+  _ownStates.shrink_to_fit();
+}
+
+double CHydroUnit::FixedStateVarMax(int i) const {
+  switch (_pModel->GetStateVarType(i)) {
+    case SOIL: {
+      const int m = _pModel->GetStateVarLayer(i);
+      return m < _nSoilLayers ? GetSoilCapacity(m) : std::nan("");
+    }
+    case CANOPY:
+    case CANOPY_SNOW:
+    case SNOW_LIQ:
+      return std::nan("");
+    case DEPRESSION:
+      return _pSurface->DEP_MAX > 0.0 ? _pSurface->DEP_MAX : ALMOST_INF;
+    case SNOW_COVER:
+      return 1.0;
+    default:
+      return ALMOST_INF;
+  }
+}
+
+double CHydroUnit::ComputeStateVarMax(int i, const double *curr_state_var, const optStruct &Options) const {
   switch (_pModel->GetStateVarType(i)) {
     case SOIL:
       return GetSoilCapacity(_pModel->GetStateVarLayer(i));
@@ -159,8 +192,6 @@ double CHydroUnit::GetStateVarMax(int i, const double *curr_state_var, const opt
       return _vegVar.canopy_capacity;
     case CANOPY_SNOW:
       return _vegVar.snow_capacity;
-    case DEPRESSION:
-      return _pSurface->DEP_MAX > 0.0 ? _pSurface->DEP_MAX : ALMOST_INF;
     case SNOW_LIQ: {
       // Without a SNOW store the pack holds no water equivalent, so no liquid.
       const int iSnow = _pModel->GetStateVarIndex(SNOW);
@@ -169,10 +200,8 @@ double CHydroUnit::GetStateVarMax(int i, const double *curr_state_var, const opt
       const double depth = iDepth == -1 ? GetSnowDepth(SWE, FRESH_SNOW_DENS) : curr_state_var[iDepth];
       return CalculateSnowLiquidCapacity(SWE, depth, Options);
     }
-    case SNOW_COVER:
-      return 1.0;
     default:
-      return ALMOST_INF;
+      return FixedStateVarMax(i);
   }
 }
 

@@ -3,6 +3,7 @@
 // every state variable for its area and points to its class records.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,18 @@ class CHydroUnit {
   void UpdateForcingFunctions(const force_struct &F) { _forcings = F; }
   void CopyDailyForcings(force_struct &F) const;
 
-  double GetStateVarMax(int i, const double *curr_state_var, const optStruct &Options) const;
+  // The most store i can hold at the given states; 1e99 means no limit.
+  // Capacities that only a class parameter changes come from the model's
+  // cache once it is set, so the solver's look-up reads one number.
+  double GetStateVarMax(int i, const double *curr_state_var, const optStruct &Options) const {
+    if (_pCapacity != nullptr && !std::isnan(_pCapacity[i])) {
+      return _pCapacity[i];
+    }
+    return ComputeStateVarMax(i, curr_state_var, Options);
+  }
+  // The capacity of store i when it depends on class parameters alone, else
+  // NaN (the canopy stores, the snow's liquid water, a soil layer the HRU lacks).
+  double FixedStateVarMax(int i) const;
   double GetSnowAlbedo() const;
   double GetSnowTemperature() const;
   double GetSnowSWE() const;
@@ -72,7 +84,15 @@ class CHydroUnit {
 
   double GetStateVarValue(int i) const { return _aStateVar[i]; }
   void SetStateVarValue(int i, double v) { _aStateVar[i] = v; }
-  const double *GetStateVarArray() const { return _aStateVar.data(); }
+  const double *GetStateVarArray() const { return _aStateVar; }
+  double *GetStateVarArray() { return _aStateVar; }
+  int GetNumStateVarSlots() const { return _nStateVars; }
+
+  // The model keeps the states of all its HRUs in one block, and the fixed
+  // capacities in another; each HRU reads and writes its own row. The
+  // states move into the row; both rows are the model's.
+  void BindStateStorage(double *row);
+  void SetCapacityCache(const double *row) { _pCapacity = row; }
 
   double GetPrecipMultiplier() const { return _precipMultiplier; }
   void SetPrecipMultiplier(double factor) { _precipMultiplier = factor; }
@@ -97,10 +117,15 @@ class CHydroUnit {
   double GetAquiferCapacity(int m) const;  // mm
 
  private:
+  double ComputeStateVarMax(int i, const double *curr_state_var, const optStruct &Options) const;
   // Stop the run, naming the HRU and the layer, when the HRU lacks the layer.
   void CheckSoilLayer(int m, const char *caller) const;
   void CheckAquiferLayer(int m, const char *caller) const;
 
+  // What the solver reads of an HRU comes first, in one cache line.
+  double *_aStateVar;         // one per model state variable: _ownStates, or the model's row
+  const double *_pCapacity;   // the model's row of fixed capacities, NaN where computed when asked; null before
+  int _nStateVars;
   const CModelABC *_pModel;  // borrowed
   int _ID;
   int _globalIndex;
@@ -108,7 +133,7 @@ class CHydroUnit {
   int _subBasinIndex;
   location _centroid;
   HRU_type _type;
-  std::vector<double> _aStateVar;  // one per model state variable
+  std::vector<double> _ownStates;  // the states until the model binds a row of its own block
   force_struct _forcings;
   double _elevation;  // masl
   double _aspect;     // rad, clockwise from north

@@ -1,5 +1,5 @@
 // The program driver: command line, banner, errors file, stop file and the
-// time loop. main() reads like the start-up list; the pieces live here so
+// time loop. main() reads like the start-up list; its steps live here so
 // that tests can run them.
 #pragma once
 
@@ -48,6 +48,9 @@ void RunTimeZero(ModelT &model, const optStruct &Options, time_struct &tt) {
 // written after it carry its end.
 template <class ModelT>
 int RunTimeLoop(ModelT &model, const optStruct &Options, time_struct &tt) {
+  // A step that does not advance the model time would never end the loop.
+  ExitGracefullyIf(!(Options.timestep > 0.0), "RunTimeLoop: the time step must be greater than 0",
+                   EXIT_BAD_INPUT);
   int step = 0;
   for (double t = 0.0; t < Options.duration - 0.0001; t += Options.timestep) {
     model.UpdateTransientParams(Options, tt);

@@ -1,7 +1,6 @@
 #include "model/Model.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <string>
 
 #include "forcing/ForcingWorkspace.h"
@@ -27,19 +26,6 @@
 #include "transport/TransportModel.h"
 
 namespace {
-// Kept out of line so that the look-up processes call every step stays one
-// bounds test and one indexed read.
-[[noreturn]] void BadStateVarLookup(sv_type type, int layer) {
-  if (static_cast<unsigned>(type) >= static_cast<unsigned>(NUM_SV_TYPES)) {
-    ExitGracefully(
-        "CModel::GetStateVarIndex: bad type specified (" + std::to_string(static_cast<int>(type)) + ")",
-        EXIT_RUNTIME_FAULT);
-  }
-  ExitGracefully("CModel::GetStateVarIndex: bad layer index specified (" + std::to_string(layer) + ")",
-                 EXIT_RUNTIME_FAULT);
-  std::abort();  // not reached: the error exit ends the process
-}
-
 // A single-layer variable (-1) lives in column 0 of its type's row.
 inline int LayerColumn(int layer) { return layer < 0 ? 0 : layer; }
 
@@ -129,6 +115,7 @@ CModel::~CModel() {
 
   _aStateVarTypes.clear();
   _aStateVarLayers.clear();
+  _aStateVarLayerCount.clear();
   _aBasinOrder.clear();
   _aOrderedBasins.clear();
   _aDownstreamBasin.clear();
@@ -151,35 +138,32 @@ CModel::~CModel() {
 
 // ---- the state-variable table -----------------------------------------------
 
-int CModel::GetStateVarIndex(sv_type type) const {
+// The unrecognised type is what a reader gets for a word that names no
+// store: it is never a model store, so it is absent rather than a fault.
+int CModel::OutsideStateVarTable(sv_type type, int layer) const {
+  if (type == UNRECOGNIZED_SVTYPE) {
+    return -1;
+  }
   if (static_cast<unsigned>(type) >= static_cast<unsigned>(NUM_SV_TYPES)) {
-    BadStateVarLookup(type, 0);
+    ExitGracefully(
+        "CModel::GetStateVarIndex: bad type specified (" + std::to_string(static_cast<int>(type)) + ")",
+        EXIT_RUNTIME_FAULT);
+  } else {
+    ExitGracefully("CModel::GetStateVarIndex: bad layer index specified (" + std::to_string(layer) + ")",
+                   EXIT_RUNTIME_FAULT);
   }
-  return _aStateVarIndex[type][0];
-}
-
-int CModel::GetStateVarIndex(sv_type type, int layer) const {
-  if (static_cast<unsigned>(type) >= static_cast<unsigned>(NUM_SV_TYPES) || layer < -1 ||
-      layer >= MAX_SV_LAYERS) {
-    BadStateVarLookup(type, layer);
-  }
-  return _aStateVarIndex[type][LayerColumn(layer)];
-}
-
-int CModel::GetStateVarLayer(int i) const {
-  int layer = 0;
-  for (int ii = 0; ii < i; ii++) {
-    if (_aStateVarTypes[ii] == _aStateVarTypes[i]) {
-      layer++;
-    }
-  }
-  return layer;
+  return -1;
 }
 
 void CModel::RegisterStateVariable(sv_type typ, int layer) {
+  int same_type = 0;
+  for (sv_type t : _aStateVarTypes) {
+    same_type += t == typ ? 1 : 0;
+  }
   _aStateVarIndex[typ][LayerColumn(layer)] = static_cast<int>(_aStateVarTypes.size());
   _aStateVarTypes.push_back(typ);
   _aStateVarLayers.push_back(layer);
+  _aStateVarLayerCount.push_back(same_type);
 }
 
 void CModel::AddStateVariables(const sv_type *aSV, const int *aLev, int nSV) {
@@ -195,6 +179,10 @@ void CModel::AddStateVariables(const sv_type *aSV, const int *aLev, int nSV) {
     ExitGracefullyIf(GetNumStateVars() >= MAX_STATE_VARS,
                      "CModel::AddStateVariables: exceeded maximum number of state variables in model",
                      EXIT_RUNTIME_FAULT);
+    // Each HRU sized its state array when it was built.
+    ExitGracefullyIf(!_aHRUs.empty(),
+                     "CModel::AddStateVariables: state variables cannot be added once HRUs exist",
+                     EXIT_BAD_INPUT);
     RegisterStateVariable(aSV[i], aLev[i]);
   }
 }

@@ -10,6 +10,7 @@
 #include "foundation/Constants.h"
 #include "foundation/Forcings.h"
 #include "foundation/Options.h"
+#include "model/BalanceTable.h"
 #include "model/ModelABC.h"
 #include "properties/ParameterMarkers.h"
 
@@ -37,9 +38,21 @@ class CModel : public CModelABC {
   // ---- the abstract model ------------------------------------------------
   int GetNumStateVars() const override { return static_cast<int>(_aStateVarTypes.size()); }
   sv_type GetStateVarType(int i) const override { return _aStateVarTypes[i]; }
-  int GetStateVarIndex(sv_type type) const override;
-  int GetStateVarIndex(sv_type type, int layer) const override;
-  int GetStateVarLayer(int i) const override;
+  // One bounds test and one indexed read: processes look stores up every step.
+  int GetStateVarIndex(sv_type type) const override {
+    if (static_cast<unsigned>(type) >= static_cast<unsigned>(NUM_SV_TYPES)) {
+      return OutsideStateVarTable(type, 0);
+    }
+    return _aStateVarIndex[type][0];
+  }
+  int GetStateVarIndex(sv_type type, int layer) const override {
+    if (static_cast<unsigned>(type) >= static_cast<unsigned>(NUM_SV_TYPES) ||
+        static_cast<unsigned>(layer + 1) > static_cast<unsigned>(MAX_SV_LAYERS)) {
+      return OutsideStateVarTable(type, layer);
+    }
+    return _aStateVarIndex[type][layer < 0 ? 0 : layer];
+  }
+  int GetStateVarLayer(int i) const override { return _aStateVarLayerCount[i]; }
   double GetFlux(int k, int iFrom, int iTo, const optStruct &Options) const override;
   double GetFlux(int k, int js, const optStruct &Options) const override;
   int GetNumSoilLayers() const override { return _nSoilLayers; }
@@ -80,6 +93,10 @@ class CModel : public CModelABC {
   int GetNumConnections(int j) const;
   CTransportModel *GetTransportModel() const { return _pTransportModel.get(); }
   const CHRUGroup *GetOutputGroup() const { return _pOutputGroup; }
+  int GetNumCustomOutputs() const { return static_cast<int>(_aCustomOutputs.size()); }
+  const CCustomOutput *GetCustomOutput(int i) const { return _aCustomOutputs[i].get(); }
+  int GetNumDiagnostics() const { return static_cast<int>(_aDiagnostics.size()); }
+  const CDiagnostic *GetDiagnostic(int i) const { return _aDiagnostics[i].get(); }
   const std::vector<double> &GetOutputTimes() const { return _aOutputTimes; }
   double GetGaugeWeight(int k, int g) const { return _aGaugeWeights[k][g]; }
 
@@ -132,6 +149,14 @@ class CModel : public CModelABC {
   bool ApplyProcess(int j, const double *state_var, const CHydroUnit *pHRU, const optStruct &Options,
                     const time_struct &tt, int *iFrom, int *iTo, int &nConnections, double *rates_of_change) const;
   void IncrementBalance(int q_star, int k, double moved);
+  // ApplyProcess with the choice to stop after the process's own rates.
+  bool ApplyProcess(int j, const double *state_var, const CHydroUnit *pHRU, const optStruct &Options,
+                    const time_struct &tt, int *iFrom, int *iTo, int &nConnections, double *rates_of_change,
+                    bool limit) const;
+  // The cascade, the process's constraints and the cascade's source limit,
+  // in this order, on rates computed for state_var.
+  void LimitRates(const CHydroProcessABC *pProcess, const double *state_var, const CHydroUnit *pHRU,
+                  const optStruct &Options, const time_struct &tt, double *rates) const;
 
   // ---- meteorological forcing (src/forcing) -------------------------------
   // Every gauge, then the checks across gauges; before the weights.
@@ -171,13 +196,22 @@ class CModel : public CModelABC {
 
   // Amount moved per connection column: since the start, and in the last step
   // in which the connection was booked. [HRU][connection]
-  std::vector<std::vector<double>> aCumulativeBal;
-  std::vector<std::vector<double>> aFlowBal;
+  BalanceTable aCumulativeBal;
+  BalanceTable aFlowBal;
 
  private:
   friend void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_struct &tt);
 
   void RegisterStateVariable(sv_type typ, int layer);
+  // The look-up of a type or layer outside the table: -1 for the unrecognised
+  // type, else the run stops.
+  int OutsideStateVarTable(sv_type type, int layer) const;
+  // The HRUs' states in one block and their fixed capacities in another,
+  // built at initialisation; a time-varying parameter of the owner kind
+  // refreshes the capacities that read its records.
+  void BindHRUStorage();
+  std::unique_ptr<MassBalanceWorkspace> BuildWorkspace(const optStruct &Options, int nConstituents) const;
+  void RefreshCapacities(class_type owner);
 
   double _watershedArea = 0.0;  // km2
   std::vector<std::unique_ptr<CHydroUnit>> _aHRUs;
@@ -189,7 +223,8 @@ class CModel : public CModelABC {
   std::vector<int> _aDownstreamBasin;  // -1 at an outlet
 
   std::vector<sv_type> _aStateVarTypes;
-  std::vector<int> _aStateVarLayers;   // -1 for a single-layer type
+  std::vector<int> _aStateVarLayers;      // -1 for a single-layer type
+  std::vector<int> _aStateVarLayerCount;  // earlier variables of the same type
   int _aStateVarIndex[NUM_SV_TYPES][MAX_SV_LAYERS];  // (type, layer) -> position, -1 when absent
   int _nSoilLayers = 0;
   int _nAquiferLayers = 0;
@@ -225,8 +260,12 @@ class CModel : public CModelABC {
   const CHRUGroup *_pOutputGroup = nullptr;  // borrowed
   const optStruct *_pOptions;                // borrowed
 
-  std::unique_ptr<MassBalanceWorkspace> _pWorkspace;
-  std::unique_ptr<ForcingWorkspace> _pForcing;  // the forcing update's tables, made with the weights  // the solver's arrays, built at the first step
+  std::vector<double> _aHRUStates;   // [HRU][state variable], each HRU's row bound at initialisation
+  std::vector<double> _aCapacities;  // [HRU][state variable]: fixed capacities, NaN where computed when asked
+  int _nInitializations = 0;         // so that the solver's arrays follow a second initialisation
+
+  std::unique_ptr<MassBalanceWorkspace> _pWorkspace;  // the solver's arrays, built at the first step
+  std::unique_ptr<ForcingWorkspace> _pForcing;  // the forcing update's tables, made with the weights
 };
 
 // Advances every HRU of the model one time step by the chosen numerical method.

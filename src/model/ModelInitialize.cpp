@@ -37,6 +37,19 @@ void AllocateTable(Table &table, size_t rows, size_t columns, const char *messag
   } catch (const std::bad_alloc &) { ExitGracefully(message, EXIT_NO_MEMORY); }
 }
 
+void AllocateTable(BalanceTable &table, size_t rows, size_t columns, const char *message) {
+  try {
+    table.assign(rows, columns);
+  } catch (const std::bad_alloc &) { ExitGracefully(message, EXIT_NO_MEMORY); }
+}
+
+template <class T>
+void AllocateBlock(std::vector<T> &block, size_t n, const T &value, const char *message) {
+  try {
+    block.assign(n, value);
+  } catch (const std::bad_alloc &) { ExitGracefully(message, EXIT_NO_MEMORY); }
+}
+
 // The UTM zone of the area-weighted mean longitude of the HRU centroids.
 int WatershedUTMZone(const CModel &model) {
   double sum_lon = 0.0, sum_area = 0.0, sum_plain = 0.0;
@@ -76,6 +89,16 @@ void CModel::Initialize(const optStruct &Options) {
     }
   }
 
+  // An HRU sized its state array from the state variables that existed
+  // when it was built; every step reads and writes all of them.
+  for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) {
+    ExitGracefullyIf(pHRU->GetNumStateVarSlots() != GetNumStateVars(),
+                     "CModel::Initialize: HRU " + std::to_string(pHRU->GetID()) + " holds " +
+                         std::to_string(pHRU->GetNumStateVarSlots()) + " state variables, the model " +
+                         std::to_string(GetNumStateVars()),
+                     EXIT_BAD_INPUT);
+  }
+
   if (_nSnowLayers == 0 && StateVarExists(SNOW)) { _nSnowLayers = 1; }
 
   // The reader has initialised the precipitation process already. A
@@ -97,6 +120,7 @@ void CModel::Initialize(const optStruct &Options) {
   // Locations in the model's UTM zone, then the series on the model's steps.
   _UTMZone = WatershedUTMZone(*this);
   for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) { pHRU->Initialize(_UTMZone); }
+  BindHRUStorage();
   InitializeGauges(Options);
   for (const std::unique_ptr<CTransientParam> &pTP : _aTransientParams) { pTP->Initialize(Options); }
 
@@ -144,6 +168,7 @@ void CModel::Initialize(const optStruct &Options) {
   std::sort(_aOutputTimes.begin(), _aOutputTimes.end());
 
   InitializeObservations(Options);
+  _nInitializations++;
 
   ExitGracefullyIf(
       GetNumGauges() < 2 && Options.orocorr_temp == OROCORR_UBCWM2,
@@ -151,8 +176,41 @@ void CModel::Initialize(const optStruct &Options) {
       EXIT_BAD_INPUT);
 }
 
+// The solver reads the HRUs' states from one block, row after row, without
+// touching the HRU objects; the capacities that only class parameters change
+// are kept beside them.
+void CModel::BindHRUStorage() {
+  const size_t nSV = static_cast<size_t>(GetNumStateVars());
+  std::vector<double> states;
+  AllocateBlock(states, _aHRUs.size() * nSV, 0.0, "CModel::Initialize (HRU states)");
+  AllocateBlock(_aCapacities, _aHRUs.size() * nSV, 0.0, "CModel::Initialize (HRU capacities)");
+  for (size_t k = 0; k < _aHRUs.size(); k++) {
+    _aHRUs[k]->BindStateStorage(states.data() + k * nSV);  // copies the states held so far
+    _aHRUs[k]->SetCapacityCache(nullptr);
+    for (size_t i = 0; i < nSV; i++) {
+      _aCapacities[k * nSV + i] = _aHRUs[k]->FixedStateVarMax(static_cast<int>(i));
+    }
+    _aHRUs[k]->SetCapacityCache(_aCapacities.data() + k * nSV);
+  }
+  _aHRUStates.swap(states);  // the rows of an earlier initialisation go only now
+}
+
+void CModel::RefreshCapacities(class_type owner) {
+  const sv_type reads = owner == CLASS_SOIL ? SOIL : owner == CLASS_LANDUSE ? DEPRESSION : UNRECOGNIZED_SVTYPE;
+  if (reads == UNRECOGNIZED_SVTYPE || _aCapacities.empty()) { return; }
+  const size_t nSV = static_cast<size_t>(GetNumStateVars());
+  for (size_t k = 0; k < _aHRUs.size(); k++) {
+    for (size_t i = 0; i < nSV; i++) {
+      if (_aStateVarTypes[i] == reads) {
+        _aCapacities[k * nSV + i] = _aHRUs[k]->FixedStateVarMax(static_cast<int>(i));
+      }
+    }
+  }
+}
+
 void CModel::UpdateTransientParams(const optStruct &Options, const time_struct &tt) {
   const int n = GetStepIndex(tt.model_time, Options.timestep);
+  bool soil_changed = false, land_use_changed = false;
   for (const std::unique_ptr<CTransientParam> &pTP : _aTransientParams) {
     const std::string name = pTP->GetParameterName();
     const std::string class_name = pTP->GetParameterClass();
@@ -169,6 +227,7 @@ void CModel::UpdateTransientParams(const optStruct &Options, const time_struct &
         CSoilClass *pClass = CSoilClass::StringToSoilClass(class_name);
         require(pClass != nullptr);
         pClass->SetSoilProperty(name, v);
+        soil_changed = true;
         break;
       }
       case CLASS_VEGETATION: {
@@ -181,6 +240,7 @@ void CModel::UpdateTransientParams(const optStruct &Options, const time_struct &
         CLandUseClass *pClass = CLandUseClass::StringToLUClass(class_name);
         require(pClass != nullptr);
         pClass->SetSurfaceProperty(name, v);
+        land_use_changed = true;
         break;
       }
       case CLASS_TERRAIN: {
@@ -196,6 +256,8 @@ void CModel::UpdateTransientParams(const optStruct &Options, const time_struct &
         break;
     }
   }
+  if (soil_changed) { RefreshCapacities(CLASS_SOIL); }
+  if (land_use_changed) { RefreshCapacities(CLASS_LANDUSE); }
 }
 
 void CModel::RecalculateHRUDerivedParams(const optStruct &Options, const time_struct &tt) {

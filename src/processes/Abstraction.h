@@ -19,7 +19,7 @@
 
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
+#include "foundation/KeywordTable.h"
 
 enum abstraction_type { ABST_PERCENTAGE = 0, ABST_FILL = 1, ABST_SCS = 2 };
 

@@ -24,7 +24,7 @@
 
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
+#include "foundation/KeywordTable.h"
 
 enum convolution_type { CONVOL_GR4J_1 = 1, CONVOL_GR4J_2 = 2 };
 

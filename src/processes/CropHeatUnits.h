@@ -16,7 +16,7 @@
 
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
+#include "foundation/KeywordTable.h"
 
 enum CHUevolve_type { CHU_ONTARIO = 0 };
 

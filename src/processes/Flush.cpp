@@ -2,7 +2,9 @@
 
 double FlushRate(double storage, double tstep) { return storage / tstep; }
 
-CmvFlush::CmvFlush(int In_index, int Out_index) : CHydroProcessABC(FLUSH, In_index, Out_index) {}
+CmvFlush::CmvFlush(int In_index, int Out_index) : CHydroProcessABC(FLUSH, In_index, Out_index) {
+  DeclareUnconstrained();
+}
 
 void CmvFlush::GetParticipatingStateVarList(sv_type *, int *, int &nSV) { nSV = 0; }
 

@@ -38,7 +38,7 @@
 
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
+#include "foundation/KeywordTable.h"
 
 enum infil_type {
   INF_SCS = 0,

@@ -13,7 +13,7 @@
 
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
+#include "foundation/KeywordTable.h"
 
 enum lakeevap_type { LAKE_EVAP_BASIC = 0 };
 

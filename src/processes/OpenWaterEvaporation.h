@@ -14,7 +14,7 @@
 
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
+#include "foundation/KeywordTable.h"
 
 enum owevap_type { OPEN_WATER_EVAP = 0 };
 

@@ -9,7 +9,9 @@ double OverflowRate(double storage, double capacity, double tstep) {
   return std::max(storage - cap, 0.0) / tstep;
 }
 
-CmvOverflow::CmvOverflow(int In_index, int Out_index) : CHydroProcessABC(OVERFLOW_PROC, In_index, Out_index) {}
+CmvOverflow::CmvOverflow(int In_index, int Out_index) : CHydroProcessABC(OVERFLOW_PROC, In_index, Out_index) {
+  DeclareUnconstrained();
+}
 
 void CmvOverflow::GetParticipatingStateVarList(sv_type *, int *, int &nSV) { nSV = 0; }
 

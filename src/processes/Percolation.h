@@ -35,7 +35,7 @@
 
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
+#include "foundation/KeywordTable.h"
 
 enum perc_type {
   PERC_GAWSER = 0,

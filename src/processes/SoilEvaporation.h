@@ -34,7 +34,7 @@
 
 #include "foundation/StateVariables.h"
 #include "model/HydroProcessABC.h"
-#include "processes/KeywordTable.h"
+#include "foundation/KeywordTable.h"
 
 enum soilevap_type {
   SOILEVAP_VIC = 3,

@@ -18,6 +18,7 @@ CmvSplit::CmvSplit(int In_index, int Out_index1, int Out_index2, double split_am
   ExitGracefullyIf(bad(Out_index1) || bad(Out_index2), "CmvSplit Constructor: invalid 'to' compartment specified",
                    EXIT_BAD_INPUT);
   DynamicSpecifyConnections(2);
+  DeclareUnconstrained();
   iFrom[0] = In_index;
   iTo[0] = Out_index1;
   iFrom[1] = In_index;

@@ -95,6 +95,17 @@ double CopiedValue(double parsed, double template_value) {
   return IsParamFromTemplate(parsed) ? template_value : parsed;
 }
 
+// Resolves a computable field, keeping a value given for the class where the
+// template marks the parameter as not needed: nothing the user gave is
+// dropped. True when the field is to be computed.
+bool ResolveKeepingGiven(double &value, double parsed_value, double template_value) {
+  const bool compute = SetCalculableValue(value, parsed_value, template_value);
+  if (!compute && IsParamNotNeeded(value) && !IsParamMarker(parsed_value)) {
+    value = parsed_value;
+  }
+  return compute;
+}
+
 bool InUnitRange(double v) { return v >= 0.0 && v <= 1.0; }  // false for NaN too
 
 std::string FixedSix(double v) {
@@ -109,12 +120,12 @@ class SoilCompletion {
       : _S(S), _parsed(parsed), _templ(templ), _tag(tag) {}
 
   // Resolves the field; writes rule() where it is to be computed, and also,
-  // silently, where an ALWAYS_READ field would keep a not-needed marker.
+  // silently, where an ALWAYS_READ field would keep a marker.
   template <class Rule>
   void Resolve(double soil_struct::*field, const char *key, estimate_announce announce, estimate_need need,
                Rule rule) {
     double &value = _S.*field;
-    const bool compute = SetCalculableValue(value, _parsed.*field, _templ.*field);
+    const bool compute = ResolveKeepingGiven(value, _parsed.*field, _templ.*field);
     const bool fill = (need == ALWAYS_READ) && (IsParamNotNeeded(value) || IsParamFromTemplate(value));
     if (!compute && !fill) {
       return;
@@ -261,7 +272,7 @@ void CSoilClass::AutoCalculateSoilProps(const soil_struct &Stmp, const soil_stru
             [&] { return 0.24 * s + 0.14; });
 
   for (int i = 0; i < MAX_SOIL_CONSTITUENTS; i++) {
-    if (SetCalculableValue(_S.RETARDATION[i], Stmp.RETARDATION[i], template_record.RETARDATION[i])) {
+    if (ResolveKeepingGiven(_S.RETARDATION[i], Stmp.RETARDATION[i], template_record.RETARDATION[i])) {
       _S.RETARDATION[i] = 1.0;
     }
   }

@@ -36,6 +36,7 @@ CmvAdvection::CmvAdvection(const std::string &constit_name, CTransportModel *pTr
   const int iSW = pModel->GetStateVarIndex(SURFACE_WATER);
   iFrom[3 * nA] = pModel->GetStateVarIndex(CONSTITUENT, pTransportModel->GetLayerIndex(c, iSW));
   iTo[3 * nA] = pModel->GetStateVarIndex(CONSTITUENT_SW, c);
+  DeclareUnconstrained();
 }
 
 void CmvAdvection::GetParticipatingParamList(std::string *, class_type *, int &nP) const { nP = 0; }

@@ -364,6 +364,7 @@ TEST(TimeSeriesWindowTest, AverageMinimumAndMaximumOverAWindow) {
   };
   const Row rows[] = {
       {0.0, 1.0, 5, 5, 5, "one whole pulse; the next one is left out"},
+      {1.0, 1.0, 1, 1, 1, "one whole pulse; a larger next one is left out"},
       {1.2, 0.5, 1, 1, 1, "inside one pulse"},
       {0.5, 1.0, 3, 1, 5, "halves of two pulses"},
       {0.75, 0.5, 3, 1, 5, "a quarter day of each of two pulses"},

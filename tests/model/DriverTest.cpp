@@ -81,7 +81,10 @@ TEST(DriverTest, InputFilesAreOpenedInTheirOrder) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.missing);
     ScopedOutputDir dir;
-    for (const std::string &f : c.present) { WriteTextFile(dir.Path() + f, "# empty\n"); }
+    // The main model file creates the model; the others are only opened.
+    for (const std::string &f : c.present) {
+      WriteTextFile(dir.Path() + f, f == "m.jdi" ? ":SoilModel SOIL_ONE_LAYER\n" : "# empty\n");
+    }
     const JendoRun r = RunJendo(dir, "m -s");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(LastLine(dir.ErrorsFilePath()), std::string("ERROR : Cannot find or read ") + c.missing + " file");

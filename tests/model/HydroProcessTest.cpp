@@ -42,6 +42,8 @@ const char *const kMultiConnection =
 const char *const kNoOwnConnection =
     "CHydroProcessABC::AddCascade: cannot cascade a process that has no connection of its own";
 const char *const kInvalidCompartment = "CHydroProcessABC::AddCascade: invalid cascade compartment specified";
+const char *const kFirstNotFilled =
+    "CHydroProcessABC::AddCascade: the first cascade compartment must be the store the process fills";
 
 class HydroProcessTest : public ::testing::Test {
  protected:
@@ -260,6 +262,8 @@ TEST_F(HydroProcessDeathTest, AddCascadeRefusesWhatItCannotCascade) {
       {1, {-3, 2}, kInvalidCompartment, "another negative compartment"},
       {1, {1, nSV}, kInvalidCompartment, "a compartment past the stores"},
       {1, {}, "CHydroProcessABC::AddCascade: no cascade compartments specified", "an empty list"},
+      {1, {2, 3}, kFirstNotFilled, "the first compartment is not the store the process fills"},
+      {1, {0, 1}, kFirstNotFilled, "the first compartment is the process's source"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);
@@ -327,6 +331,41 @@ TEST_F(HydroProcessTest, CascadeCapsEachConnectionAtTheRoomOfItsStore) {
     }
     EXPECT_NEAR(after[0], c.state[0] - c.rate * c.dt, 1e-12) << "the source gives what the process moved";
     EXPECT_NEAR(after_total, before_total, 1e-12);
+  }
+}
+
+// After the constraints the chain takes no more than the source holds: the
+// rates are cut back from the last connection, none below 0.
+TEST_F(HydroProcessTest, CascadeChainIsHeldToItsSource) {
+  struct Case {
+    int source;  // 3 PONDED_WATER, 2 ATMOS_PRECIP
+    double held;  // in the source
+    double dt;
+    std::vector<double> rates;     // own, first cascade, second cascade (per day)
+    std::vector<double> expected;
+    const char *label;
+  };
+  const Case cases[] = {
+      {3, 30.0, 1.0, {10, 6, 4}, {10, 6, 4}, "within the source"},
+      {3, 15.0, 1.0, {10, 6, 4}, {10, 5, 0}, "the last connection goes first"},
+      {3, 8.0, 1.0, {10, 6, 4}, {8, 0, 0}, "a source short of the own rate cuts it too"},
+      {3, -5.0, 1.0, {10, 6, 4}, {0, 0, 0}, "a negative source gives nothing"},
+      {3, 10.0, 0.5, {10, 6, 4}, {10, 6, 4}, "the budget is per day: 10 mm in half a day"},
+      {3, 10.0, 1.0, {-2, 0, 0}, {-2, 0, 0}, "a rate into the source stays"},
+      {2, -100.0, 1.0, {10, 6, 4}, {10, 6, 4}, "the precipitation counter holds no water to limit"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    TestProcess p(c.source, 4);
+    const int chain[] = {4, 0, 1};
+    p.AddCascade(chain, 3);
+    std::vector<double> state(model.GetNumStateVars(), 0.0);
+    state[c.source] = c.held;
+    std::vector<double> rates = c.rates;
+    p.LimitCascadeToSource(rates.data(), state.data(), c.dt);
+    for (int q = 0; q < 3; q++) {
+      EXPECT_DOUBLE_EQ(rates[q], c.expected[q]) << "connection " << q;
+    }
   }
 }
 

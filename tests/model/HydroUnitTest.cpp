@@ -87,7 +87,7 @@ class HydroUnitTest : public ::testing::Test {
     CTerrainClass::DestroyAllTerrainClasses();
   }
 
-  struct Spec {
+  struct HRUArgs {
     HRU_type type = HRU_STANDARD;
     double latitude = 45.0;
     double slope = 0.0;   // rad
@@ -99,13 +99,13 @@ class HydroUnitTest : public ::testing::Test {
     int basin = 0;
   };
 
-  std::unique_ptr<CHydroUnit> MakeHRU(const Spec &s) {
+  std::unique_ptr<CHydroUnit> MakeHRU(const HRUArgs &s) {
     const CSoilProfile *prof = s.profile != nullptr ? s.profile : profile;
     const CLandUseClass *lu = s.land_use != nullptr ? s.land_use : open;
     return std::make_unique<CHydroUnit>(&model, 7, 0, s.area, s.basin, 300.0, s.latitude, -80.0, s.slope,
                                         s.aspect, s.type, prof, veg, s.aquifer, terrain, lu);
   }
-  std::unique_ptr<CHydroUnit> MakeHRU() { return MakeHRU(Spec{}); }
+  std::unique_ptr<CHydroUnit> MakeHRU() { return MakeHRU(HRUArgs{}); }
 
   ScopedOutputDir dir;
   optStruct options;
@@ -139,7 +139,7 @@ TEST_F(HydroUnitTest, EquivalentLatitudeAndSolarNoonOfSlopesAt45North) {
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.label);
-    Spec s;
+    HRUArgs s;
     s.slope = r.slope * DEG;
     s.aspect = r.aspect * DEG;
     auto hru = MakeHRU(s);
@@ -183,7 +183,7 @@ TEST_F(HydroUnitTest, ZeroAreaAndNegativeBasinAreRecordedAndTheHRUIsBuilt) {
   for (const Row &r : rows) {
     SCOPED_TRACE(r.message);
     ResetRecordedMessages();
-    Spec s;
+    HRUArgs s;
     s.area = r.area;
     s.basin = r.basin;
     auto hru = MakeHRU(s);
@@ -234,7 +234,7 @@ TEST_F(HydroUnitTest, LayersOfTheBlankRecordHoldNoWater) {
   const HRU_type types[] = {HRU_LAKE, HRU_GLACIER, HRU_ROCK};
   for (HRU_type type : types) {
     SCOPED_TRACE(type);
-    Spec s;
+    HRUArgs s;
     s.type = type;
     s.profile = blank;
     auto hru = MakeHRU(s);
@@ -257,7 +257,7 @@ TEST_F(HydroUnitTest, AquiferLayersComeFromTheStack) {
   CAquiferStack *stack = new CAquiferStack("DEEP");
   stack->AddLayer(2.0, gravel);
   stack->AddLayer(10.0, gravel);
-  Spec s;
+  HRUArgs s;
   s.aquifer = stack;
   auto hru = MakeHRU(s);
   ASSERT_EQ(hru->GetNumAquiferLayers(), 2);
@@ -275,7 +275,7 @@ TEST_F(HydroUnitDeathTest, AquiferLayerTheHRULacksStops) {
 
   CAquiferStack *stack = new CAquiferStack("ONE");
   stack->AddLayer(2.0, MakeSoil("SAND"));
-  Spec s;
+  HRUArgs s;
   s.aquifer = stack;
   auto hru = MakeHRU(s);
   EXPECT_STOPS_WITH(dir, hru->GetAquiferCapacity(1),
@@ -288,7 +288,7 @@ TEST_F(HydroUnitDeathTest, AquiferStackDeeperThanTheSlotsStops) {
   for (int m = 0; m <= MAX_AQUIFER_LAYERS; m++) {
     stack->AddLayer(1.0, sand);
   }
-  Spec s;
+  HRUArgs s;
   s.aquifer = stack;
   EXPECT_STOPS_WITH(dir, MakeHRU(s),
                     "CHydroUnit constructor:: HRU 7: aquifer stack TALL has 11 layers, more than 10");
@@ -343,7 +343,7 @@ TEST_F(HydroUnitTest, StateVarMaxReadsTheGivenStatesNotTheHRUs) {
 
 TEST_F(HydroUnitTest, DepressionLimitedByAPositiveDepMax) {
   const int iDepression = model.AddStateVar(DEPRESSION);
-  Spec s;
+  HRUArgs s;
   s.land_use = MakeLandUse("PONDS", {{"DEP_MAX", 12.5}});
   auto hru = MakeHRU(s);
   EXPECT_EQ(hru->GetStateVarMax(iDepression, hru->GetStateVarArray(), options), 12.5);
@@ -421,7 +421,7 @@ TEST_F(HydroUnitTest, TotalAlbedo) {
   const int iSnow = model.AddStateVar(SNOW);
   for (const Row &r : rows) {
     SCOPED_TRACE(r.label);
-    Spec s;
+    HRUArgs s;
     s.type = r.type;
     s.land_use = r.land_use;
     auto hru = MakeHRU(s);
@@ -439,7 +439,7 @@ TEST_F(HydroUnitTest, TotalAlbedoWithoutATopSoilStoreTakesTheDrySoil) {
   model.SetNumSoilLayers(1);
   CSoilProfile *one = new CSoilProfile("ONE");
   one->AddHorizon(1.0, MakeSoil("SILT", {{"ALBEDO_DRY", 0.25}}));
-  Spec s;
+  HRUArgs s;
   s.profile = one;
   auto hru = MakeHRU(s);
   hru->RecalculateDerivedParams(options, tt);

@@ -2,8 +2,10 @@
 // connection, lateral flow, routing, aggregation, cascades and its stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "foundation/DateTime.h"
 #include "foundation/Globals.h"
@@ -12,6 +14,8 @@
 #include "model/HydroUnit.h"
 #include "model/Model.h"
 #include "processes/Flush.h"
+#include "properties/LandUseClass.h"
+#include "properties/SoilProfile.h"
 #include "routing/SubBasin.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
@@ -34,6 +38,73 @@ class CmvRampTest : public CHydroProcessABC {
  private:
   double _a;  // mm/d
   double _b;  // mm/d2
+};
+
+// A constant rate (mm/d) held to what its source holds by its constraints.
+class CmvLimitedTest : public CHydroProcessABC {
+ public:
+  CmvLimitedTest(int from, int to, double rate) : CHydroProcessABC(BASEFLOW, from, to), _rate(rate) {}
+  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
+  void GetRatesOfChange(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *rates) const override {
+    rates[0] = _rate;
+  }
+  void ApplyConstraints(const double *S, const CHydroUnit *, const optStruct &Options, const time_struct &,
+                        double *rates) const override {
+    rates[0] = std::min(rates[0], std::max(S[iFrom[0]], 0.0) / Options.timestep);
+  }
+
+ private:
+  double _rate;  // mm/d
+};
+
+// Counts its constraint calls; declares itself unconstrained when asked.
+class CmvConstraintCounter : public CHydroProcessABC {
+ public:
+  CmvConstraintCounter(int from, int to, bool unconstrained) : CHydroProcessABC(BASEFLOW, from, to) {
+    if (unconstrained) {
+      DeclareUnconstrained();
+    }
+  }
+  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
+  void GetRatesOfChange(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *rates) const override {
+    rates[0] = 1.0;
+  }
+  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *) const override {
+    calls++;
+  }
+  mutable int calls = 0;
+};
+
+// Adds 1 and 10 to the first two debug slots at every call, so a later
+// process sees how many calls went before it since the slots were cleared.
+class CmvDebugWriter : public CHydroProcessABC {
+ public:
+  CmvDebugWriter(int from, int to) : CHydroProcessABC(BASEFLOW, from, to) {}
+  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
+  void GetRatesOfChange(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *) const override {
+    g_debug_vars[0] += 1.0;
+    g_debug_vars[1] += 10.0;
+  }
+  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *) const override {}
+};
+
+// Records slots 0, 1 and 4 at every call.
+class CmvDebugReader : public CHydroProcessABC {
+ public:
+  CmvDebugReader(int from, int to) : CHydroProcessABC(BASEFLOW, from, to) {}
+  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
+  void GetRatesOfChange(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *) const override {
+    seen.push_back({g_debug_vars[0], g_debug_vars[1], g_debug_vars[4]});
+  }
+  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *) const override {}
+  mutable std::vector<std::vector<double>> seen;
 };
 
 int SV(const CModel &m, sv_type type, int layer = -1) { return m.GetStateVarIndex(type, layer); }
@@ -60,6 +131,21 @@ double EulerResult(double S0, double k, double dt, int n) { return S0 * std::pow
 double TrapezoidResult(double S0, double k, double dt, int n) {
   return S0 * std::pow((1.0 - 0.5 * k * dt) / (1.0 + 0.5 * k * dt), n);
 }
+// A fixed number of iterations of S = S0 - dt (k S0 + k P) / 2 per step, P
+// the previous iteration's estimate, the first one S0.
+double IteratedResult(double S0, double k, double dt, int n, int iterations) {
+  double S = S0;
+  for (int step = 0; step < n; step++) {
+    double P = S;
+    double next = S;
+    for (int m = 0; m < iterations; m++) {
+      next = S - dt * 0.5 * (k * S + k * P);
+      P = next;
+    }
+    S = next;
+  }
+  return S;
+}
 
 TEST(MassEnergyBalanceTest, MethodsMatchTheLinearReservoir) {
   const ReservoirCase cases[] = {
@@ -70,6 +156,8 @@ TEST(MassEnergyBalanceTest, MethodsMatchTheLinearReservoir) {
       {ITER_HEUN, 1e-15, 500, 0.4, 0.25, 16, 1, "heun converged, quarter-day steps"},
       {ITER_HEUN, 1e-15, 500, 0.2, 1.0, 8, 40, "heun converged, 40 connections, more than (state vars)^2"},
       {ITER_HEUN, 1e-15, 1, 0.2, 1.0, 8, 1, "heun with one iteration is euler"},
+      {ITER_HEUN, 1e-15, 2, 0.2, 1.0, 8, 1, "heun stopped after two iterations"},
+      {ITER_HEUN, 1e-15, 3, 0.2, 1.0, 8, 1, "heun stopped after three iterations"},
   };
   for (const ReservoirCase &c : cases) {
     SCOPED_TRACE(c.label);
@@ -92,9 +180,12 @@ TEST(MassEnergyBalanceTest, MethodsMatchTheLinearReservoir) {
 
     RunSteps(m, c.steps);
 
-    const bool trapezoid = c.method == ITER_HEUN && c.max_iterations > 1;
-    const double expected =
-        trapezoid ? TrapezoidResult(S0, c.k, c.dt, c.steps) : EulerResult(S0, c.k, c.dt, c.steps);
+    double expected = EulerResult(S0, c.k, c.dt, c.steps);
+    if (c.method == ITER_HEUN && c.max_iterations > 3) {
+      expected = TrapezoidResult(S0, c.k, c.dt, c.steps);
+    } else if (c.method == ITER_HEUN) {
+      expected = IteratedResult(S0, c.k, c.dt, c.steps, static_cast<int>(c.max_iterations));
+    }
     EXPECT_NEAR(Value(*m, 0, SOIL, 0), expected, 1e-10);
     EXPECT_NEAR(Value(*m, 0, SOIL, 1), S0 - expected, 1e-10);
     double booked = 0.0;
@@ -265,32 +356,52 @@ TEST(MassEnergyBalanceTest, CumulativeBalanceSumsAndFlowBalanceKeepsTheLastStep)
 }
 
 // A process that a condition excludes books nothing in that HRU, but its
-// columns still count, so the next process books in its own column.
+// columns still count, so the next process books in its own column. HRU 1 is
+// a lake (both processes, k = 0.1 and 0.5), HRU 2 standard (the second only).
 TEST(MassEnergyBalanceTest, ExcludedProcessBooksNothingButAdvancesTheColumn) {
-  ScopedOutputDir dir;
-  ModelBuilder b;
-  b.Method(ORDERED_SERIES).Duration(1.0).SoilLayers(3);
-  b.Process([](CModel &m) {
-    CHydroProcessABC *p = new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.1);
-    p->AddCondition(BASIS_HRU_TYPE, COMPARE_IS, "LAKE");
-    return p;
-  });
-  b.Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 2), 0.5); });
-  b.SubBasin(1, -1);
-  b.HRU(1, 1, 1.0, HRU_LAKE).State(SOIL, 0, 100.0);
-  b.HRU(2, 1, 1.0).State(SOIL, 0, 100.0);
-  b.Gauge("G");
-  CModel *m = b.BuildInitialized();
+  struct Case {
+    numerical_method method;
+    double lake_first, lake_second;  // mm moved in the lake HRU
+    double standard_second;          // mm moved in the standard HRU
+    const char *label;
+  };
+  // Under ITER_HEUN (converged) a store drained at k ends at (1 - k/2)/(1 + k/2) of its start.
+  const double heun_lake = 100.0 - 100.0 * 0.7 / 1.3;
+  const Case cases[] = {
+      {EULER, 10.0, 50.0, 50.0, "euler"},
+      {ORDERED_SERIES, 10.0, 45.0, 50.0, "ordered series"},
+      {ITER_HEUN, heun_lake / 6.0, heun_lake * 5.0 / 6.0, 100.0 - 100.0 * 0.75 / 1.25, "heun"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    ModelBuilder b;
+    b.Method(c.method).Duration(1.0).SoilLayers(3);
+    Options.convergence_criterion = 1e-14;
+    Options.max_iterations = 500;
+    b.Process([](CModel &m) {
+      CHydroProcessABC *p = new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.1);
+      p->AddCondition(BASIS_HRU_TYPE, COMPARE_IS, "LAKE");
+      return p;
+    });
+    b.Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 2), 0.5); });
+    b.SubBasin(1, -1);
+    b.HRU(1, 1, 1.0, HRU_LAKE).State(SOIL, 0, 100.0);
+    b.HRU(2, 1, 1.0).State(SOIL, 0, 100.0);
+    b.Gauge("G");
+    CModel *m = b.BuildInitialized();
 
-  RunSteps(m, 1);
+    RunSteps(m, 1);
 
-  EXPECT_DOUBLE_EQ(m->aFlowBal[0][0], 10.0);
-  EXPECT_DOUBLE_EQ(m->aFlowBal[0][1], 45.0);
-  EXPECT_EQ(m->aFlowBal[1][0], 0.0);
-  EXPECT_EQ(m->aCumulativeBal[1][0], 0.0);
-  EXPECT_DOUBLE_EQ(m->aFlowBal[1][1], 50.0);
-  EXPECT_EQ(Value(*m, 1, SOIL, 1), 0.0);
-  EXPECT_DOUBLE_EQ(Value(*m, 1, SOIL, 0), 50.0);
+    EXPECT_NEAR(m->aFlowBal[0][0], c.lake_first, 1e-9);
+    EXPECT_NEAR(m->aFlowBal[0][1], c.lake_second, 1e-9);
+    EXPECT_EQ(m->aFlowBal[1][0], 0.0);
+    EXPECT_EQ(m->aCumulativeBal[1][0], 0.0);
+    EXPECT_NEAR(m->aFlowBal[1][1], c.standard_second, 1e-9);
+    EXPECT_EQ(Value(*m, 1, SOIL, 1), 0.0);
+    EXPECT_NEAR(Value(*m, 1, SOIL, 0), 100.0 - c.standard_second, 1e-9);
+    EXPECT_NEAR(Value(*m, 1, SOIL, 2), c.standard_second, 1e-9);
+  }
 }
 
 TEST(MassEnergyBalanceTest, ConnectionOntoItselfChangesThatStoreAlone) {
@@ -363,6 +474,131 @@ TEST(MassEnergyBalanceTest, CascadeFillsEachCompartmentToItsRoom) {
   }
 }
 
+// The cascade divides what the process moves; it never makes the process
+// take more than its source holds, and under ITER_HEUN it divides the rate of
+// the step, so each store still fills to its room before the next gets water.
+TEST(MassEnergyBalanceTest, CascadeDividesTheStepsRateWithinTheSource) {
+  struct Case {
+    bool limited;  // a constant 50 mm/d held to its source; else a flush
+    double ponded;
+    numerical_method method;
+    double source, gain0, gain1;  // mm at the end of the step
+    const char *label;
+  };
+  // SOIL[0] has a room of 10 mm.
+  const Case cases[] = {
+      {true, 30.0, EULER, 0.0, 10.0, 20.0, "held to the source, euler"},
+      {true, 30.0, ORDERED_SERIES, 0.0, 10.0, 20.0, "held to the source, ordered series"},
+      {true, 30.0, ITER_HEUN, 0.0, 10.0, 20.0, "held to the source, heun"},
+      {false, 50.0, EULER, 0.0, 10.0, 40.0, "flush, euler"},
+      {false, 50.0, ORDERED_SERIES, 0.0, 10.0, 40.0, "flush, ordered series"},
+      // The trapezoid of 50 and s at the end leaves s = 50 / 3; the store fills first.
+      {false, 50.0, ITER_HEUN, 50.0 / 3.0, 10.0, 50.0 - 10.0 - 50.0 / 3.0, "flush, heun"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    ModelBuilder b;
+    b.Method(c.method).Duration(1.0).SoilLayers(2);
+    Options.convergence_criterion = 1e-14;
+    Options.max_iterations = 500;
+    const bool limited = c.limited;
+    b.Process([limited](CModel &m) {
+      CHydroProcessABC *p = limited ? static_cast<CHydroProcessABC *>(new CmvLimitedTest(SV(m, PONDED_WATER),
+                                                                                         SV(m, SOIL, 0), 50.0))
+                                    : new CmvFlush(SV(m, PONDED_WATER), SV(m, SOIL, 0));
+      const int chain[] = {SV(m, SOIL, 0), SV(m, SOIL, 1)};
+      p->AddCascade(chain, 2);
+      return p;
+    });
+    b.SubBasin(1, -1).HRU(1, 1, 1.0).State(PONDED_WATER, -1, c.ponded).Gauge("G");
+    CModel *m = b.BuildInitialized();
+    CHydroUnit *pHRU = m->GetHydroUnit(0);
+    const double cap0 = pHRU->GetStateVarMax(SV(*m, SOIL, 0), pHRU->GetStateVarArray(), Options);
+    pHRU->SetStateVarValue(SV(*m, SOIL, 0), cap0 - 10.0);
+
+    RunSteps(m, 1);
+
+    EXPECT_NEAR(Value(*m, 0, PONDED_WATER), c.source, 1e-9);
+    EXPECT_NEAR(Value(*m, 0, SOIL, 0), cap0 - 10.0 + c.gain0, 1e-9);
+    EXPECT_NEAR(Value(*m, 0, SOIL, 1), c.gain1, 1e-9);
+    EXPECT_NEAR(m->aFlowBal[0][0], c.gain0, 1e-9);
+    EXPECT_NEAR(m->aFlowBal[0][1], c.gain1, 1e-9);
+  }
+}
+
+// A class that declares its constraints empty is never asked for them; any
+// other is asked at every application (twice per iteration under ITER_HEUN).
+TEST(MassEnergyBalanceTest, ConstraintsAreSkippedOnlyWhereTheClassSaysSo) {
+  for (numerical_method method : {EULER, ORDERED_SERIES, ITER_HEUN}) {
+    SCOPED_TRACE(method);
+    ScopedOutputDir dir;
+    ModelBuilder b;
+    b.Method(method).Duration(1.0);
+    Options.max_iterations = 1;
+    CmvConstraintCounter *constrained = nullptr, *unconstrained = nullptr;
+    b.Process([&](CModel &m) {
+      return constrained = new CmvConstraintCounter(SV(m, SOIL, 0), SV(m, SOIL, 1), false);
+    });
+    b.Process([&](CModel &m) {
+      return unconstrained = new CmvConstraintCounter(SV(m, SOIL, 0), SV(m, SOIL, 1), true);
+    });
+    b.SubBasin(1, -1).HRU(1, 1, 1.0).HRU(2, 1, 1.0).Gauge("G");
+    CModel *m = b.BuildInitialized();
+
+    RunSteps(m, 1);
+
+    EXPECT_TRUE(constrained->AppliesConstraints());
+    EXPECT_EQ(constrained->calls, method == ITER_HEUN ? 4 : 2);
+    EXPECT_EQ(unconstrained->calls, 0);
+    EXPECT_DOUBLE_EQ(m->aFlowBal[1][1], 1.0) << "the unconstrained process still moves its rate";
+  }
+}
+
+// Slots 0 and 1 of g_debug_vars start every HRU's pass of the process list
+// (every iteration's pass under ITER_HEUN) at 0; slot 4 is left alone.
+TEST(MassEnergyBalanceTest, DebugSlotsAreClearedForEveryPassOfTheProcessList) {
+  struct Case {
+    numerical_method method;
+    double writes_before;  // calls of the writer in one pass before the reader's
+    const char *label;
+  };
+  const Case cases[] = {
+      {EULER, 1.0, "euler"},
+      {ORDERED_SERIES, 1.0, "ordered series"},
+      {ITER_HEUN, 2.0, "heun: the writer runs at both ends before the reader"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    ModelBuilder b;
+    b.Method(c.method).Duration(1.0);
+    Options.convergence_criterion = 1e-15;
+    Options.max_iterations = 4;
+    CmvDebugReader *reader = nullptr;
+    b.Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.5); });
+    b.Process([](CModel &m) { return new CmvDebugWriter(SV(m, SOIL, 1), SV(m, SOIL, 1)); });
+    b.Process([&](CModel &m) { return reader = new CmvDebugReader(SV(m, SOIL, 1), SV(m, SOIL, 1)); });
+    b.SubBasin(1, -1).HRU(1, 1, 1.0).State(SOIL, 0, 10.0).HRU(2, 1, 1.0).State(SOIL, 0, 20.0).Gauge("G");
+    CModel *m = b.BuildInitialized();
+    g_debug_vars[0] = 7.0;
+    g_debug_vars[1] = 7.0;
+    g_debug_vars[4] = 123.0;
+
+    RunSteps(m, 1);
+
+    const size_t passes = c.method == ITER_HEUN ? 2 * 4 * 2 : 2;  // calls of the reader
+    EXPECT_EQ(reader->seen.size(), passes);
+    for (const std::vector<double> &seen : reader->seen) {
+      EXPECT_EQ(seen, (std::vector<double>{c.writes_before, 10.0 * c.writes_before, 123.0}));
+    }
+    EXPECT_EQ(g_debug_vars[4], 123.0);
+    for (double &v : g_debug_vars) {
+      v = 0.0;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // work arrays
 
@@ -425,6 +661,25 @@ TEST_F(MassEnergyBalanceDeathTest, BookingOutsideTheBalanceColumns) {
   for (int column : {-1, 1}) {
     SCOPED_TRACE(column);
     EXPECT_STOPS_WITH(dir, m->IncrementBalance(column, 0, 1.0), "CModel::IncrementBalance: bad index");
+  }
+}
+
+// What holds for the whole run is checked once, before the first rates.
+TEST_F(MassEnergyBalanceDeathTest, AModelThatCannotBeSteppedStopsAtTheFirstStep) {
+  for (numerical_method method : {EULER, ORDERED_SERIES, ITER_HEUN}) {
+    SCOPED_TRACE(method);
+    ModelBuilder built;
+    built.Method(method).Duration(1.0).Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.1); });
+    built.SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G");
+    CModel *m = built.Build();
+    EXPECT_STOPS_WITH(dir, RunSteps(m, 1), "MassEnergyBalance: the model must be initialized first");
+    m->Initialize(Options);
+    // An HRU added after initialisation is in no table of the run.
+    m->AddHRU(new CHydroUnit(m, 2, 1, 1.0, 0, 0.0, 45.0, -80.0, 0.0, 0.0, HRU_STANDARD,
+                             CSoilProfile::StringToSoilProfile("BUILT_PROFILE"),
+                             m->GetHydroUnit(0)->GetVegetationClass(), nullptr, nullptr,
+                             CLandUseClass::StringToLUClass("BUILT_LU")));
+    EXPECT_STOPS_WITH(dir, RunSteps(m, 1), "MassEnergyBalance: the model must be initialized first");
   }
 }
 

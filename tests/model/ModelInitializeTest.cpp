@@ -17,9 +17,14 @@
 #include "model/HydroProcessABC.h"
 #include "model/HydroUnit.h"
 #include "model/Model.h"
+#include "properties/GlobalParams.h"
+#include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
+#include "properties/TerrainClass.h"
 #include "properties/TransientParam.h"
+#include "properties/VegetationClass.h"
 #include "routing/SubBasin.h"
+#include "support/ClassProtocols.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestProcesses.h"
@@ -226,9 +231,11 @@ TEST(ModelInitializeTest, ConnectionsAreCountedAfterTheProcessesAreInitialized) 
   EXPECT_EQ(m->GetTotalConnections(), 1 + 3 + 0);
   ASSERT_EQ(m->aCumulativeBal.size(), 2u);
   ASSERT_EQ(m->aFlowBal.size(), 2u);
+  ASSERT_EQ(m->aCumulativeBal.columns(), 4u);
+  ASSERT_EQ(m->aFlowBal.columns(), 4u);
   for (int k = 0; k < 2; k++) {
-    EXPECT_EQ(m->aCumulativeBal[k], std::vector<double>(4, 0.0));
-    EXPECT_EQ(m->aFlowBal[k], std::vector<double>(4, 0.0));
+    EXPECT_EQ(std::vector<double>(m->aCumulativeBal[k], m->aCumulativeBal[k] + 4), std::vector<double>(4, 0.0));
+    EXPECT_EQ(std::vector<double>(m->aFlowBal[k], m->aFlowBal[k] + 4), std::vector<double>(4, 0.0));
   }
   EXPECT_EQ(m->GetCumulativeInput(), 0.0);
   EXPECT_EQ(m->GetCumulativeOutflow(), 0.0);
@@ -297,6 +304,20 @@ TEST(ModelInitializeTest, AreasAndInitialWaterStorage) {
   EXPECT_DOUBLE_EQ(m->GetSubBasin(1)->GetDrainageArea(), 4.0);
   // The atmospheric stores hold water in this count; a snow depth does not.
   EXPECT_DOUBLE_EQ(m->GetInitialWaterStorage(), (10.0 - 20.0 + 3.0 * (50.0 + 4.0 + 8.0)) / 4.0);
+}
+
+// The soil's own porosity, which nothing requires here, sets the layers'
+// capacity: 0.5 m at 0.4, not the texture's estimate of 0.4386.
+TEST(ModelInitializeTest, LayerCapacityFollowsTheGivenPorosity) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  Minimal(b);
+  b.SoilLayers(2).LayerThickness(0.5);
+  CModel *m = b.BuildInitialized();
+  const CHydroUnit *pHRU = m->GetHydroUnit(0);
+  for (int layer = 0; layer < 2; layer++) {
+    EXPECT_DOUBLE_EQ(pHRU->GetSoilCapacity(layer), 200.0) << "layer " << layer;
+  }
 }
 
 TEST(ModelInitializeTest, ProcessesApplyWhereTheirConditionsHold) {
@@ -373,6 +394,118 @@ TEST(ModelInitializeTest, TransientParameterFollowsItsStepWithHourlySteps) {
     if (static_cast<int>((t + 1e-12) / dt) != n) { truncated_wrong++; }
   }
   EXPECT_GT(truncated_wrong, 0) << "the hourly sum should drift below n/24";
+}
+
+// Every owner kind: initialisation finds each parameter's class, and each
+// step writes the step's value into that class's record and no other.
+TEST(ModelInitializeTest, TransientParametersOfEveryOwnerKind) {
+  struct Row {
+    class_type owner;
+    const char *name;
+    const char *class_name;
+    double first;  // value of step 0; step n gives first + n
+    std::function<double()> current;
+  };
+  const Row rows[] = {
+      {CLASS_SOIL, "HBV_BETA", "BUILT_SOIL", 1.0,
+       [] { return CSoilClass::StringToSoilClass("BUILT_SOIL")->GetSoilProperty("HBV_BETA"); }},
+      {CLASS_VEGETATION, "MAX_CAPACITY", "BUILT_VEG", 10.0,
+       [] { return CVegetationClass::StringToVegClass("BUILT_VEG")->GetVegetationProperty("MAX_CAPACITY"); }},
+      {CLASS_LANDUSE, "MELT_FACTOR", "built_lu", 20.0,
+       [] { return CLandUseClass::StringToLUClass("BUILT_LU")->GetSurfaceProperty("MELT_FACTOR"); }},
+      {CLASS_TERRAIN, "DRAINAGE_DENSITY", "BUILT_TERRAIN", 30.0,
+       [] { return CTerrainClass::StringToTerrainClass("BUILT_TERRAIN")->GetTerrainProperty("DRAINAGE_DENSITY"); }},
+      {CLASS_GLOBAL, "SNOW_SWI", "", 40.0,
+       [] { return CGlobalParams::GetGlobalProperty(*CGlobalParams::GetParams(), "SNOW_SWI"); }},
+  };
+  ScopedOutputDir dir;
+  const int nSteps = 3;
+  ModelBuilder b;
+  Minimal(b);
+  b.Duration(nSteps);
+  MakeTerrainClass("BUILT_TERRAIN");  // the registry owns it; the model destroys it
+  CModel *m = b.Build();
+  for (const Row &row : rows) {
+    std::vector<double> values;
+    for (int n = 0; n < nSteps; n++) { values.push_back(row.first + n); }
+    m->AddTransientParameter(new CTransientParam(new CTimeSeries(row.name, "", "", Options.julian_start_day,
+                                                                 Options.julian_start_year, 1.0, values, true),
+                                                 row.name, row.owner, row.class_name));
+  }
+  m->Initialize(Options);
+
+  time_struct tt;
+  for (int n = 0; n < nSteps; n++) {
+    tt.model_time = n;
+    m->UpdateTransientParams(Options, tt);
+    for (const Row &row : rows) {
+      SCOPED_TRACE(std::string(row.name) + ", step " + std::to_string(n));
+      EXPECT_EQ(row.current(), row.first + n);
+    }
+  }
+}
+
+// The capacities that only class parameters change are kept from
+// initialisation; a time-varying soil or land-use parameter refreshes them
+// in the step it changes. Those that follow the states or the season are
+// worked out when asked.
+TEST(ModelInitializeTest, CapacitiesFollowTimeVaryingParameters) {
+  ScopedOutputDir dir;
+  const int nSteps = 3;
+  const std::vector<double> dep_max = {12.5, 20.0, 0.0};
+  const std::vector<double> porosity = {0.4, 0.3, 0.2};
+  ModelBuilder b;
+  Minimal(b);
+  b.Duration(nSteps).SoilLayers(2).LayerThickness(0.5).LandUse("DEP_MAX", 12.5);
+  b.StateVariable(DEPRESSION).StateVariable(SNOW).StateVariable(SNOW_LIQ).StateVariable(CANOPY);
+  CModel *m = b.Build();
+  const struct {
+    const char *name;
+    class_type owner;
+    const char *class_name;
+    const std::vector<double> &values;
+  } series[] = {{"DEP_MAX", CLASS_LANDUSE, "BUILT_LU", dep_max}, {"POROSITY", CLASS_SOIL, "BUILT_SOIL", porosity}};
+  for (const auto &ts : series) {
+    m->AddTransientParameter(new CTransientParam(new CTimeSeries(ts.name, "", "", Options.julian_start_day,
+                                                                 Options.julian_start_year, 1.0, ts.values, true),
+                                                 ts.name, ts.owner, ts.class_name));
+  }
+  m->Initialize(Options);
+  CHydroUnit *pHRU = m->GetHydroUnit(0);
+  const int iDep = m->GetStateVarIndex(DEPRESSION), iSoil = m->GetStateVarIndex(SOIL, 1);
+  const int iSnow = m->GetStateVarIndex(SNOW), iLiquid = m->GetStateVarIndex(SNOW_LIQ);
+  auto max = [&](int i, const double *state) { return pHRU->GetStateVarMax(i, state, Options); };
+  EXPECT_EQ(max(iDep, pHRU->GetStateVarArray()), 12.5);
+  EXPECT_DOUBLE_EQ(max(iSoil, pHRU->GetStateVarArray()), 200.0);
+
+  time_struct tt;
+  for (int n = 0; n < nSteps; n++) {
+    SCOPED_TRACE("step " + std::to_string(n));
+    tt.model_time = n;
+    m->UpdateTransientParams(Options, tt);
+    EXPECT_EQ(max(iDep, pHRU->GetStateVarArray()), dep_max[n] > 0.0 ? dep_max[n] : ALMOST_INF);
+    EXPECT_DOUBLE_EQ(max(iSoil, pHRU->GetStateVarArray()), 1000.0 * 0.5 * porosity[n]);
+  }
+  // The liquid the pack holds follows the states it is asked with.
+  std::vector<double> state(pHRU->GetStateVarArray(), pHRU->GetStateVarArray() + m->GetNumStateVars());
+  state[iSnow] = 100.0;
+  EXPECT_NEAR(max(iLiquid, state.data()), 5.0, 1e-12);
+  state[iSnow] = 40.0;
+  EXPECT_NEAR(max(iLiquid, state.data()), 2.0, 1e-12);
+}
+
+// A soil store past the HRUs' layers holds nothing to cache: initialisation
+// goes on, and asking its capacity names the missing layer (the third soil
+// store counts as layer 2, whatever layer it was registered with).
+TEST(ModelInitializeDeathTest, SoilStorePastTheLayersStopsWhenAsked) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  Minimal(b);
+  b.SoilLayers(2).StateVariable(SOIL, 3);
+  CModel *m = b.BuildInitialized();
+  const CHydroUnit *pHRU = m->GetHydroUnit(0);
+  EXPECT_STOPS_WITH(dir, pHRU->GetStateVarMax(m->GetStateVarIndex(SOIL, 3), pHRU->GetStateVarArray(), Options),
+                    "CHydroUnit::GetSoilCapacity: HRU 1 has no soil layer 2");
 }
 
 // Each outlet's volume counts over the whole watershed: two outlets of 100

@@ -28,6 +28,7 @@
 #include "routing/ChannelXSect.h"
 #include "routing/Reservoir.h"
 #include "routing/SubBasin.h"
+#include "support/FakeModel.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
 #include "transport/TransportModel.h"
@@ -472,8 +473,9 @@ TEST_F(ModelTest, DestroyedCleanlyAtEveryStageOfAssembly) {
        }},
       {"outputs",
        [](CModel &m) {
-         m.AddDiagnostic(new CDiagnostic());
-         m.AddCustomOutput(new CCustomOutput());
+         m.AddDiagnostic(new CDiagnostic(DIAG_RMSE));
+         m.AddCustomOutput(new CCustomOutput(VAR_STATE_VAR, SURFACE_WATER, 0, "", AVERAGE, DAILY, BY_HRU, "", -1, &m,
+                                             *m.GetOptStruct()));
          m.AddModelOutputTime(Date(2000, 3.0), *m.GetOptStruct());
        }},
       {"sub-basins and groups",
@@ -619,10 +621,8 @@ TEST_F(ModelDeathTest, StateVariableBoundsAreChecked) {
     const char *label;
   };
   const Row rows[] = {
-      {NUM_SV_TYPES, -1, "CModel::AddStateVariables: bad type specified",
-       "CModel::GetStateVarIndex: bad type specified (43)", "first type past the table"},
-      {UNRECOGNIZED_SVTYPE, 0, "CModel::AddStateVariables: bad type specified",
-       "CModel::GetStateVarIndex: bad type specified (43)", "the unrecognised type"},
+      {NUM_SV_TYPES + 1, -1, "CModel::AddStateVariables: bad type specified",
+       "CModel::GetStateVarIndex: bad type specified (44)", "first type past the table and the unrecognised one"},
       {-1, 0, "CModel::AddStateVariables: bad type specified",
        "CModel::GetStateVarIndex: bad type specified (-1)", "negative type"},
       {MAX_STATE_VARS, 0, "CModel::AddStateVariables: bad type specified",
@@ -638,9 +638,60 @@ TEST_F(ModelDeathTest, StateVariableBoundsAreChecked) {
     EXPECT_STOPS_WITH(dir, m->AddStateVariables(&typ, &row.layer, 1), row.add_message);
     EXPECT_STOPS_WITH(dir, m->GetStateVarIndex(typ, row.layer), row.lookup_message);
   }
-  const sv_type bad = static_cast<sv_type>(NUM_SV_TYPES);
-  EXPECT_STOPS_WITH(dir, m->GetStateVarIndex(bad), "CModel::GetStateVarIndex: bad type specified (43)");
-  EXPECT_STOPS_WITH(dir, m->StateVarExists(bad), "CModel::GetStateVarIndex: bad type specified (43)");
+  const sv_type bad = static_cast<sv_type>(NUM_SV_TYPES + 1);
+  EXPECT_STOPS_WITH(dir, m->GetStateVarIndex(bad), "CModel::GetStateVarIndex: bad type specified (44)");
+  EXPECT_STOPS_WITH(dir, m->StateVarExists(bad), "CModel::GetStateVarIndex: bad type specified (44)");
+  const sv_type unrecognized = UNRECOGNIZED_SVTYPE;
+  const int layer = 0;
+  EXPECT_STOPS_WITH(dir, m->AddStateVariables(&unrecognized, &layer, 1),
+                    "CModel::AddStateVariables: bad type specified");
+}
+
+// A reader that meets a word naming no store gets the unrecognised type and
+// may ask about it without a guard: it is simply absent.
+TEST_F(ModelTest, UnrecognisedTypeIsAbsent) {
+  std::unique_ptr<CModel> m = MakeModel();
+  EXPECT_FALSE(m->StateVarExists(UNRECOGNIZED_SVTYPE));
+  EXPECT_EQ(m->GetStateVarIndex(UNRECOGNIZED_SVTYPE), -1);
+  for (int layer : {-1, 0, 3, MAX_SV_LAYERS}) {
+    EXPECT_EQ(m->GetStateVarIndex(UNRECOGNIZED_SVTYPE, layer), -1) << "layer " << layer;
+  }
+  const CModelABC &abstract = *m;
+  EXPECT_FALSE(abstract.StateVarExists(UNRECOGNIZED_SVTYPE));
+}
+
+// Every HRU's state array is sized when it is built, so a state variable
+// added later would lie past the end of every one of them.
+TEST_F(ModelDeathTest, StateVariablesCannotBeAddedOnceHRUsExist) {
+  ModelBuilder b;
+  b.SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G");
+  CModel *m = b.Build();
+  const int nSV = m->GetNumStateVars();
+  const sv_type present = SOIL;
+  const int layer0 = 0;
+  m->AddStateVariables(&present, &layer0, 1);
+  EXPECT_EQ(m->GetNumStateVars(), nSV) << "a store already held is no addition";
+  const char *message = "CModel::AddStateVariables: state variables cannot be added once HRUs exist";
+  const sv_type snow = SNOW;
+  const int single = -1;
+  EXPECT_STOPS_WITH(dir, m->AddStateVariables(&snow, &single, 1), message);
+  EXPECT_STOPS_WITH(dir, m->SetNumSnowLayers(2), message);
+  EXPECT_STOPS_WITH(dir, m->AddAquiferStateVars(1), message);
+}
+
+// An HRU built for another set of state variables (another model's) is
+// refused before anything reads its states.
+TEST_F(ModelDeathTest, InitializeChecksEveryHRUsStateArray) {
+  ModelBuilder b;
+  b.SoilLayers(2).Process(NoOpProcess).SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G");
+  CModel *m = b.Build();
+  FakeModel other(2);
+  other.AddStateVar(SNOW);  // seven stores, one more than the model's
+  CHydroUnit *pHRU = m->GetHydroUnit(0);
+  m->AddHRU(new CHydroUnit(&other, 2, 1, 1.0, 0, 0.0, 45.0, -80.0, 0.0, 0.0, HRU_STANDARD,
+                           CSoilProfile::StringToSoilProfile("BUILT_PROFILE"), pHRU->GetVegetationClass(), nullptr,
+                           nullptr, CLandUseClass::StringToLUClass("BUILT_LU")));
+  EXPECT_STOPS_WITH(dir, m->Initialize(opts), "CModel::Initialize: HRU 2 holds 7 state variables, the model 6");
 }
 
 TEST_F(ModelDeathTest, TheTwoHundredAndFirstStateVariableStops) {

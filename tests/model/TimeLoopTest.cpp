@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -97,6 +98,19 @@ TEST(TimeLoopTest, OperationsRunInOrderWithTheStartOfTheStep) {
       "solver@1.000000", "input@1.000000", "outflow", "minor@2.000000"};
   EXPECT_EQ(model.calls, expected);
   EXPECT_EQ(tt.date_string, "2001-01-03");
+}
+
+// A step that does not advance the model time would loop for ever.
+TEST(TimeLoopDeathTest, TimeStepMustBePositive) {
+  const double steps[] = {0.0, -1.0, std::nan("")};
+  for (double dt : steps) {
+    SCOPED_TRACE(dt);
+    ScopedOutputDir dir;
+    const optStruct opt = LoopOptions(10.0, dt);
+    fake::FakeModel model;
+    time_struct tt;
+    EXPECT_STOPS_WITH(dir, RunTimeLoop(model, opt, tt), "RunTimeLoop: the time step must be greater than 0");
+  }
 }
 
 // The stop file lives in the working directory, so these run in a directory of their own.

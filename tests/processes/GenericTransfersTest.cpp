@@ -186,7 +186,8 @@ TEST_F(GenericTransfersTest, SplitSendsTheFractionToTheFirstReceiver) {
   }
 }
 
-TEST_F(GenericTransfersTest, NoParametersAndNoExtraStores) {
+// None of the three limits its rates, so each tells the solver to skip its constraints.
+TEST_F(GenericTransfersTest, NoParametersNoExtraStoresNoConstraints) {
   CmvFlush flush(iPonded, iSW);
   CmvOverflow overflow(iSoil, iSW);
   CmvSplit split(iPonded, iSW, iDep, 0.5);
@@ -198,6 +199,7 @@ TEST_F(GenericTransfersTest, NoParametersAndNoExtraStores) {
     int nP = 99;
     p->GetParticipatingParamList(names, owners, nP);
     EXPECT_EQ(nP, 0);
+    EXPECT_FALSE(p->AppliesConstraints());
   }
 
   using StoreList = void (*)(sv_type *, int *, int &);

@@ -73,11 +73,26 @@ TEST(CanopyFunctionsTest, LeafConductance) {
 
 // ---- the derived record of an HRU ---------------------------------------------------
 
+// A season in which every month differs, and leaf area and height differ in
+// every month. On 30 June the mid-month interpolation weighs June and July
+// equally: relative leaf area (0.75 + 1.25) / 2 = 1, relative height
+// (0.375 + 0.625) / 2 = 0.5.
+const double kRelativeLAI[12] = {0.25, 0.3, 0.4, 0.5, 0.6, 0.75, 1.25, 1.0, 0.8, 0.6, 0.45, 0.35};
+const double kRelativeHeight[12] = {0.125, 0.15, 0.2, 0.25, 0.3, 0.375, 0.625, 0.6, 0.5, 0.4, 0.3, 0.2};
+
 // Classes completed as the class-properties reader completes them with the
 // options' start values (it then requires POROSITY and FOREST_COVERAGE of
-// these classes), then given the test's values by key.
+// these classes), the vegetation with the season above, then given the
+// test's values by key.
 CVegetationClass *MakeVeg(const std::string &tag, const KeyedValues &values) {
-  return SetAfterCompletion(MakeVegClass(tag), &CVegetationClass::SetVegetationProperty, values);
+  ProtocolRecords<veg_struct> r = PrepareRecords(kVegProtocol, {}, {}, {{}});
+  for (int mon = 0; mon < 12; mon++) {
+    CVegetationClass::SetVegetationMonthlyProperty(r.parsed[0], "RELATIVE_LAI", mon, kRelativeLAI[mon]);
+    CVegetationClass::SetVegetationMonthlyProperty(r.parsed[0], "RELATIVE_HT", mon, kRelativeHeight[mon]);
+  }
+  CVegetationClass *veg = new CVegetationClass(tag);  // the registry owns it
+  veg->AutoCalculateVegetationProps(r.parsed[0], r.templ);
+  return SetAfterCompletion(veg, &CVegetationClass::SetVegetationProperty, values);
 }
 
 CLandUseClass *MakeLandUse(const std::string &tag, const KeyedValues &values) {
@@ -123,10 +138,9 @@ class CanopyParametersTest : public ::testing::Test {
   CSoilProfile *profile = nullptr;
 };
 
-// A full canopy all year: LAI 6, 25 m, no stems.
-const KeyedValues kFullCanopy = {{"MAX_LAI", 6.0},           {"MAX_HEIGHT", 25.0},   {"RELATIVE_LAI", 1.0},
-                                 {"RELATIVE_HT", 1.0},       {"SAI_HT_RATIO", 0.0},  {"MAX_CAPACITY", 0.9},
-                                 {"MAX_SNOW_CAPACITY", 3.6}, {"SVF_EXTINCTION", 0.5}};
+// A full canopy on 30 June: LAI 6, 25 m (half its greatest height), no stems.
+const KeyedValues kFullCanopy = {{"MAX_LAI", 6.0},         {"MAX_HEIGHT", 50.0},        {"SAI_HT_RATIO", 0.0},
+                                 {"MAX_CAPACITY", 0.9},    {"MAX_SNOW_CAPACITY", 3.6},  {"SVF_EXTINCTION", 0.5}};
 const KeyedValues kOpenLand = {{"FOREST_SPARSENESS", 0.0}, {"ROUGHNESS", 0.02}};
 
 KeyedValues With(KeyedValues base, const KeyedValues &more) {
@@ -168,10 +182,10 @@ TEST_F(CanopyParametersTest, SparseCanopies) {
   // LAI 2 at 10 m: q = 0.5, X = 0.5 (exp(0.909 - 3.03 x 8.3333/10) - 1)^4 = 0.2061428,
   // d = 11 ln(1 + X^0.25) = 5.6661739, z = min(0.3 (10 - d), 0.02 + 3 sqrt(X)).
   const Row rows[] = {
-      {With(kFullCanopy, {{"MAX_LAI", 2.0}, {"MAX_HEIGHT", 10.0}}), kOpenLand, 5.666173948, 1.300147816,
+      {With(kFullCanopy, {{"MAX_LAI", 2.0}, {"MAX_HEIGHT", 20.0}}), kOpenLand, 5.666173948, 1.300147816,
        "half-dense canopy"},
       {With(kFullCanopy, {{"MAX_LAI", 0.0}}), kOpenLand, 0.0, 0.02, "no leaves: min(0.3 h, ROUGHNESS)"},
-      {With(kFullCanopy, {{"MAX_LAI", 0.0}, {"MAX_HEIGHT", 0.05}}), kOpenLand, 0.0, 0.015,
+      {With(kFullCanopy, {{"MAX_LAI", 0.0}, {"MAX_HEIGHT", 0.1}}), kOpenLand, 0.0, 0.015,
        "short bare stubble: 0.3 h"},
       {With(kFullCanopy, {{"MAX_LAI", 0.0}}),
        {{"FOREST_SPARSENESS", 0.0}, {"ROUGHNESS", 0.0}},
@@ -221,14 +235,15 @@ TEST_F(CanopyParametersTest, FullSparsenessLeavesNoLeafAreaAndNoCapacity) {
 }
 
 TEST_F(CanopyParametersTest, StemsAndSparsenessScaleTheCapacities) {
-  // sparseness 0.2: LAI 0.8 x 6 = 4.8, SAI 0.8 x 25 x 0.04 = 0.8; full area 6 + 1 = 7.
+  // sparseness 0.2: LAI 0.8 x 6 = 4.8, SAI 0.8 x 25 x 0.04 = 0.8; the full area
+  // is that of the greatest height, 6 + 50 x 0.04 = 8.
   const veg_var_struct v =
       Derive(MakeVeg("FOREST", With(kFullCanopy, {{"SAI_HT_RATIO", 0.04}, {"MAX_CAPACITY", 1.4}})),
              MakeLandUse("PARK", {{"FOREST_SPARSENESS", 0.2}, {"ROUGHNESS", 0.02}}));
   EXPECT_NEAR(v.lai, 4.8, 1e-12);
   EXPECT_NEAR(v.sai, 0.8, 1e-12);
-  EXPECT_NEAR(v.canopy_capacity, 1.4 * 5.6 / 7.0, 1e-12);
-  EXPECT_NEAR(v.snow_capacity, 3.6 * 5.6 / 7.0, 1e-12);
+  EXPECT_NEAR(v.canopy_capacity, 1.4 * 5.6 / 8.0, 1e-12);
+  EXPECT_NEAR(v.snow_capacity, 3.6 * 5.6 / 8.0, 1e-12);
   EXPECT_NEAR(v.sky_view_factor, std::exp(-0.5 * 5.6), 1e-15);
 }
 
@@ -280,12 +295,12 @@ TEST_F(CanopyParametersTest, RootValuesWithoutRootWeight) {
   const KeyedValues roots = {
       {"MAX_ROOT_LENGTH", 2000.0}, {"MIN_RESISTIVITY", 50.0}, {"XYLEM_FRAC", 0.5}, {"ROOTRADIUS", 0.001}};
   const Row rows[] = {
-      {With(kFullCanopy, roots), kOpenLand, 2000.0, 50.0, "full height"},
+      {With(kFullCanopy, roots), kOpenLand, 1000.0, 100.0, "half the greatest height: half the roots"},
       {With(kFullCanopy, roots),
        {{"FOREST_SPARSENESS", 0.5}, {"ROUGHNESS", 0.02}},
-       1000.0,
-       100.0,
-       "half sparse"},
+       500.0,
+       200.0,
+       "half height, half sparse"},
       {With(kFullCanopy, With(roots, {{"MAX_HEIGHT", 0.0}})), kOpenLand, 0.0, NO_ROOT_RESISTANCE,
        "no height at all: no roots, never 0/0"},
       {With(kFullCanopy, roots),
@@ -311,7 +326,7 @@ TEST_F(CanopyParametersTest, RootValuesWithoutRootWeight) {
 TEST_F(CanopyParametersTest, DefaultOptionClassesGiveFiniteValuesEverywhere) {
   // Nothing given for the classes; the first recomputation sees the cleared
   // forcing record (no air pressure), later ones real forcings.
-  const CVegetationClass *veg = MakeVeg("DEFAULT_VEG", {});
+  const CVegetationClass *veg = MakeVegClass("DEFAULT_VEG");
   const CLandUseClass *lu = MakeLandUse("DEFAULT_LU", {});
   force_struct summer;
   summer.SW_radia = 25.0;

@@ -8,50 +8,12 @@
 #include "foundation/ErrorExit.h"
 #include "properties/LandUseClass.h"
 #include "support/ClassProtocols.h"
-#include "support/References.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 constexpr int NUM_SURFACE_DOUBLES = 28;
 static_assert(sizeof(surface_struct) == NUM_SURFACE_DOUBLES * sizeof(double), "surface_struct is 28 doubles");
-
-struct Key {
-  const char *key;
-  double surface_struct::*field;
-  char kind;  // 'F' fixed 0, 'C' computable, 'S' specified
-};
-const Key kKeys[] = {
-    {"IMPERMEABLE_FRAC", &surface_struct::IMPERMEABLE_FRAC, 'F'},
-    {"ROUGHNESS", &surface_struct::ROUGHNESS, 'C'},
-    {"FOREST_COVERAGE", &surface_struct::FOREST_COVERAGE, 'C'},
-    {"FOREST_SPARSENESS", &surface_struct::FOREST_SPARSENESS, 'C'},
-    {"UBC_ICEPT_FACTOR", &surface_struct::UBC_ICEPT_FACTOR, 'S'},
-    {"WIND_EXPOSURE", &surface_struct::WIND_EXPOSURE, 'S'},
-    {"MELT_FACTOR", &surface_struct::MELT_FACTOR, 'C'},
-    {"MIN_MELT_FACTOR", &surface_struct::MIN_MELT_FACTOR, 'C'},
-    {"REFREEZE_FACTOR", &surface_struct::REFREEZE_FACTOR, 'C'},
-    {"HBV_MELT_FOR_CORR", &surface_struct::HBV_MELT_FOR_CORR, 'C'},
-    {"HBV_MELT_ASP_CORR", &surface_struct::HBV_MELT_ASP_CORR, 'C'},
-    {"GLAC_STORAGE_COEFF", &surface_struct::GLAC_STORAGE_COEFF, 'S'},
-    {"HBV_MELT_GLACIER_CORR", &surface_struct::HBV_MELT_GLACIER_CORR, 'C'},
-    {"HBV_GLACIER_KMIN", &surface_struct::HBV_GLACIER_KMIN, 'S'},
-    {"HBV_GLACIER_AG", &surface_struct::HBV_GLACIER_AG, 'S'},
-    {"CC_DECAY_COEFF", &surface_struct::CC_DECAY_COEFF, 'S'},
-    {"SCS_CN", &surface_struct::SCS_CN, 'S'},
-    {"PARTITION_COEFF", &surface_struct::PARTITION_COEFF, 'S'},
-    {"SCS_IA_FRACTION", &surface_struct::SCS_IA_FRACTION, 'C'},
-    {"MAX_SAT_AREA_FRAC", &surface_struct::MAX_SAT_AREA_FRAC, 'C'},
-    {"B_EXP", &surface_struct::B_EXP, 'S'},
-    {"VIC_B_EXP", &surface_struct::B_EXP, 'S'},
-    {"DEP_MAX", &surface_struct::DEP_MAX, 'S'},
-    {"ABST_PERCENT", &surface_struct::ABST_PERCENT, 'S'},
-    {"OW_PET_CORR", &surface_struct::OW_PET_CORR, 'C'},
-    {"LAKE_PET_CORR", &surface_struct::LAKE_PET_CORR, 'C'},
-    {"FOREST_PET_CORR", &surface_struct::FOREST_PET_CORR, 'C'},
-    {"SNOW_PATCH_LIMIT", &surface_struct::SNOW_PATCH_LIMIT, 'C'},
-    {"GR4J_X4", &surface_struct::GR4J_X4, 'S'},
-};
 
 class LandUseClassTest : public ::testing::Test {
  protected:
@@ -65,68 +27,24 @@ class LandUseClassTest : public ::testing::Test {
   ScopedOutputDir dir;
 };
 
-using LandUseClassDeathTest = LandUseClassTest;
-
-TEST_F(LandUseClassTest, EveryKeyWritesAndReadsOnlyItsField) {
-  double value = 1.0;
-  for (const Key &k : kKeys) {
-    SCOPED_TRACE(k.key);
-    surface_struct rec;
-    CLandUseClass::InitializeSurfaceProperties(rec, false);
-    surface_struct expected = rec;
-    value += 1.0;
-    expected.*(k.field) = value;
-    CLandUseClass::SetSurfaceProperty(rec, Lowercase(k.key), value);
-    EXPECT_EQ(AsArray(rec), AsArray(expected));
-    EXPECT_EQ(CLandUseClass::GetSurfaceProperty(rec, k.key), value);
-  }
-  surface_struct rec;
-  CLandUseClass::InitializeSurfaceProperties(rec, false);
-  CLandUseClass::SetSurfaceProperty(rec, "b_exp", 1.7);
-  EXPECT_EQ(CLandUseClass::GetSurfaceProperty(rec, "VIC_B_EXP"), 1.7);
-  EXPECT_EQ(GetNumRecordedWarnings(), 0);
-}
 
 TEST_F(LandUseClassTest, StartValuesOfTemplateAndClassRecords) {
   for (bool is_template : {true, false}) {
     SCOPED_TRACE(is_template ? "template" : "class");
     surface_struct rec;
     CLandUseClass::InitializeSurfaceProperties(rec, is_template);
-    for (const Key &k : kKeys) {
+    for (const KeyedSlot &k : SurfaceKeys()) {
       SCOPED_TRACE(k.key);
-      double expected = 0.0;
-      if (k.kind == 'C') {
+      double expected = k.fixed;
+      if (k.kind == StartKind::COMPUTABLE) {
         expected = is_template ? PARAM_NOT_NEEDED_AUTO : PARAM_FROM_TEMPLATE;
       }
-      if (k.kind == 'S') {
+      if (k.kind == StartKind::SPECIFIED) {
         expected = is_template ? PARAM_NOT_NEEDED : PARAM_FROM_TEMPLATE;
       }
-      EXPECT_EQ(rec.*(k.field), expected);
+      EXPECT_EQ(ToDoubles(rec)[k.slot], expected);
     }
   }
-}
-
-TEST_F(LandUseClassTest, UnknownKeyOnWritingWarnsInFileOnlyEachCall) {
-  surface_struct rec;
-  CLandUseClass::InitializeSurfaceProperties(rec, false);
-  const surface_struct before = rec;
-  testing::internal::CaptureStdout();
-  CLandUseClass::SetSurfaceProperty(rec, "slope", 0.1);
-  CLandUseClass::SetSurfaceProperty(rec, "slope", 0.1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(AsArray(rec), AsArray(before));
-  const std::string line =
-      "WARNING : Trying to set value of unrecognized/invalid land use/land type parameter SLOPE";
-  EXPECT_EQ(ReadLines(dir.ErrorsFilePath()), (std::vector<std::string>{line, line}));
-  EXPECT_TRUE(CLandUseClass::IsSurfaceKey("vic_b_exp"));
-  EXPECT_FALSE(CLandUseClass::IsSurfaceKey("SLOPE"));
-}
-
-TEST_F(LandUseClassDeathTest, UnknownKeyOnReadingStops) {
-  new CLandUseClass("Urban");
-  EXPECT_STOPS_WITH(
-      dir, CLandUseClass::GetLUClass(0)->GetSurfaceProperty("Slope"),
-      "CLandUseClass::GetSurfaceProperty: Unrecognized/invalid LU/LT parameter name in .jdp file: SLOPE");
 }
 
 TEST_F(LandUseClassTest, RegistryFindsByTagOrNumberInOnePass) {
@@ -287,27 +205,13 @@ TEST_F(LandUseClassTest, AutogeneratedValuesAreAnnouncedInOrder) {
                                 "WARNING : The required parameter SCS_IA_FRACTION" + post + "0.200000"}));
 }
 
-const char kLUHeader[] =
-    "\n---Land Use Parameters---------------------\n"
-    "CLASS,IMPERMEABLE_FRAC,FOREST_COVERAGE,ROUGHNESS,FOREST_SPARSENESS,MELT_FACTOR [mm/d/K],"
-    "MIN_MELT_FACTOR [mm/d/K],REFREEZE_FACTOR [mm/d/K],HBV_MELT_FOR_CORR,HBV_MELT_ASP_CORR,"
-    "HBV_MELT_GLACIER_CORR[-],HBV_GLACIER_KMIN[-],GLACIER_STORAGE_COEFF[-],HBV_GLACIER_AG[1/mm SWE],"
-    "CC_DECAY_COEFF[1/d],SCS_CN,PARTITION_COEFF,SCS_IA_FRACTION,MAX_SAT_AREA_FRAC[-],B_EXP[-],DEP_MAX,"
-    "ABST_PERCENT,OW_PET_CORR,LAKE_PET_CORR,FOREST_PET_CORR,\n";
-
-TEST_F(LandUseClassTest, ParametersBlockWithoutClassesIsTitleAndHeader) {
-  std::ostringstream out;
-  CLandUseClass::WriteParamsToFile(out);
-  EXPECT_EQ(out.str(), kLUHeader);
-}
-
 TEST_F(LandUseClassTest, ParametersBlockRowsFollowTheHeader) {
   CompleteOne("Urban", {"MELT_FACTOR"}, {{"GLAC_STORAGE_COEFF", 0.05}},
               {{"IMPERMEABLE_FRAC", 0.6}, {"SCS_CN", 85}});
   std::ostringstream out;
   CLandUseClass::WriteParamsToFile(out);
   EXPECT_EQ(out.str(),
-            std::string(kLUHeader) +
+            std::string(kLandUseBlockHead) +
                 "Urban,0.6,0,0,0,5.04,-77777.7,-77777.7,-77777.7,-77777.7,-77777.7,-66666.6,0.05,"
                 "-66666.6,-66666.6,85,-66666.6,-77777.7,-77777.7,-66666.6,-66666.6,-66666.6,-77777.7,1,"
                 "-77777.7,\n");

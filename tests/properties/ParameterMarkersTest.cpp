@@ -43,7 +43,7 @@ TEST(ParameterMarkersTest, OutcomeOfCompletion) {
     const char *label;
   };
   const double NN = PARAM_NOT_NEEDED, NNA = PARAM_NOT_NEEDED_AUTO, AUTO = PARAM_AUTO;
-  const double UNSPEC = PARAM_UNSPECIFIED, FROM_T = PARAM_FROM_TEMPLATE;
+  const double UNSPECIFIED = PARAM_UNSPECIFIED, FROM_T = PARAM_FROM_TEMPLATE;
   const Case cases[] = {
       {0.3, NNA, NNA, false, 0.3, false, "value, not needed (auto)"},
       {0.3, NN, NN, false, 0.3, false, "value, not needed"},
@@ -52,17 +52,17 @@ TEST(ParameterMarkersTest, OutcomeOfCompletion) {
       {AUTO, NNA, NNA, false, AUTO, true, "auto, not needed (auto)"},
       {AUTO, NN, NN, false, AUTO, true, "auto, not needed"},
       {0.3, AUTO, 0.3, false, 0.3, false, "value, template auto"},
-      {0.3, UNSPEC, 0.3, false, 0.3, false, "value, template unspecified"},
+      {0.3, UNSPECIFIED, 0.3, false, 0.3, false, "value, template unspecified"},
       {0.3, 0.5, 0.3, false, 0.3, false, "value, template value"},
       {0.0, 0.5, 0.0, false, 0.0, false, "zero is a value"},
       {0.3, FROM_T, 0.3, false, 0.3, false, "value, template from template"},
       {FROM_T, 0.5, 0.5, false, 0.5, false, "from template, template value"},
       {FROM_T, AUTO, AUTO, true, AUTO, true, "from template, template auto"},
-      {FROM_T, UNSPEC, UNSPEC, false, UNSPEC, false, "from template, template unspecified"},
+      {FROM_T, UNSPECIFIED, UNSPECIFIED, false, UNSPECIFIED, false, "from template, template unspecified"},
       {FROM_T, FROM_T, FROM_T, false, FROM_T, false, "from template, template from template"},
       {AUTO, 0.5, AUTO, true, AUTO, true, "auto, template value"},
       {AUTO, AUTO, AUTO, true, AUTO, true, "auto, template auto"},
-      {AUTO, UNSPEC, AUTO, true, AUTO, true, "auto, template unspecified"},
+      {AUTO, UNSPECIFIED, AUTO, true, AUTO, true, "auto, template unspecified"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);

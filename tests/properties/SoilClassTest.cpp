@@ -7,73 +7,20 @@
 #include "foundation/Constants.h"
 #include "foundation/ErrorExit.h"
 #include "properties/SoilClass.h"
-#include "support/References.h"
+#include "support/ClassProtocols.h"
 #include "support/TestEnvironment.h"
 
 namespace {
-
-struct KeyedMember {
-  const char *key;
-  double soil_struct::*field;
-};
-
-// Every keyed field with its key, as the class-properties file names them.
-const KeyedMember KEYED_MEMBERS[] = {
-    {"ORG_CON", &soil_struct::ORG_CON},
-    {"SAND_CON", &soil_struct::SAND_CON},
-    {"CLAY_CON", &soil_struct::CLAY_CON},
-    {"POROSITY", &soil_struct::POROSITY},
-    {"STONE_FRAC", &soil_struct::STONE_FRAC},
-    {"BULK_DENSITY", &soil_struct::BULK_DENSITY},
-    {"HEAT_CAPACITY", &soil_struct::HEAT_CAPACITY},
-    {"THERMAL_COND", &soil_struct::THERMAL_COND},
-    {"HYDRAUL_COND", &soil_struct::HYDRAUL_COND},
-    {"CLAPP_B", &soil_struct::CLAPP_B},
-    {"CLAPP_N", &soil_struct::CLAPP_N},
-    {"CLAPP_M", &soil_struct::CLAPP_M},
-    {"SAT_RES", &soil_struct::SAT_RES},
-    {"SAT_WILT", &soil_struct::SAT_WILT},
-    {"FIELD_CAPACITY", &soil_struct::FIELD_CAPACITY},
-    {"AIR_ENTRY_PRESSURE", &soil_struct::AIR_ENTRY_PRESSURE},
-    {"WILTING_PRESSURE", &soil_struct::WILTING_PRESSURE},
-    {"WETTING_FRONT_PSI", &soil_struct::WETTING_FRONT_PSI},
-    {"KSAT_STD_DEVIATION", &soil_struct::KSAT_STD_DEVIATION},
-    {"EVAP_RES_FC", &soil_struct::EVAP_RES_FC},
-    {"SHUTTLEWORTH_B", &soil_struct::SHUTTLEWORTH_B},
-    {"PET_CORRECTION", &soil_struct::PET_CORRECTION},
-    {"ALBEDO_WET", &soil_struct::ALBEDO_WET},
-    {"ALBEDO_DRY", &soil_struct::ALBEDO_DRY},
-    {"VIC_ZMIN", &soil_struct::VIC_ZMIN},
-    {"VIC_ZMAX", &soil_struct::VIC_ZMAX},
-    {"VIC_ALPHA", &soil_struct::VIC_ALPHA},
-    {"VIC_EVAP_GAMMA", &soil_struct::VIC_EVAP_GAMMA},
-    {"MAX_PERC_RATE", &soil_struct::MAX_PERC_RATE},
-    {"PERC_COEFF", &soil_struct::PERC_COEFF},
-    {"PERC_N", &soil_struct::PERC_N},
-    {"SAC_PERC_ALPHA", &soil_struct::SAC_PERC_ALPHA},
-    {"SAC_PERC_EXPON", &soil_struct::SAC_PERC_EXPON},
-    {"MAX_BASEFLOW_RATE", &soil_struct::MAX_BASEFLOW_RATE},
-    {"BASEFLOW_N", &soil_struct::BASEFLOW_N},
-    {"BASEFLOW_COEFF", &soil_struct::BASEFLOW_COEFF},
-    {"BASE_STOR_COEFF", &soil_struct::BASEFLOW_COEFF},
-    {"BASEFLOW_THRESH", &soil_struct::BASEFLOW_THRESH},
-    {"MAX_CAP_RISE_RATE", &soil_struct::MAX_CAP_RISE_RATE},
-    {"MAX_INTERFLOW_RATE", &soil_struct::MAX_INTERFLOW_RATE},
-    {"INTERFLOW_COEFF", &soil_struct::INTERFLOW_COEFF},
-    {"HBV_BETA", &soil_struct::HBV_BETA},
-    {"UBC_EVAP_SOIL_DEF", &soil_struct::UBC_EVAP_SOIL_DEF},
-    {"UBC_INFIL_SOIL_DEF", &soil_struct::UBC_INFIL_SOIL_DEF},
-    {"GR4J_X2", &soil_struct::GR4J_X2},
-    {"GR4J_X3", &soil_struct::GR4J_X3},
-};
 
 // A record with a different real value in every field, cap_ratio and
 // RETARDATION included, so that any stray write shows.
 soil_struct DistinctRecord() {
   soil_struct S;
   double v = 0.01;
-  for (const KeyedMember &m : KEYED_MEMBERS) {
-    S.*(m.field) = v;
+  for (const KeyedSlot &k : SoilKeys()) {
+    std::vector<double> d = ToDoubles(S);
+    d[k.slot] = v;
+    S = FromDoubles<soil_struct>(d);
     v += 0.01;
   }
   S.cap_ratio = 0.777;
@@ -84,15 +31,7 @@ soil_struct DistinctRecord() {
 }
 
 // Field by field, cap_ratio and RETARDATION included.
-void ExpectSameRecord(const soil_struct &a, const soil_struct &b) {
-  for (const KeyedMember &m : KEYED_MEMBERS) {
-    EXPECT_EQ(a.*(m.field), b.*(m.field)) << m.key;
-  }
-  EXPECT_EQ(a.cap_ratio, b.cap_ratio) << "cap_ratio";
-  for (int i = 0; i < MAX_SOIL_CONSTITUENTS; i++) {
-    EXPECT_EQ(a.RETARDATION[i], b.RETARDATION[i]) << "RETARDATION " << i;
-  }
-}
+void ExpectSameRecord(const soil_struct &a, const soil_struct &b) { EXPECT_EQ(AsArray(a), AsArray(b)); }
 
 class SoilClassTest : public ::testing::Test {
  protected:
@@ -100,26 +39,6 @@ class SoilClassTest : public ::testing::Test {
   ScopedOutputDir dir;
 };
 using SoilClassDeathTest = SoilClassTest;
-
-// Each key, written in lower case, reaches its one field and reads back in
-// upper case; nothing else changes except cap_ratio behind POROSITY and
-// STONE_FRAC, which follows them.
-TEST_F(SoilClassTest, KeyRoundTrip) {
-  for (const KeyedMember &m : KEYED_MEMBERS) {
-    SCOPED_TRACE(m.key);
-    const soil_struct before = DistinctRecord();
-    soil_struct S = before;
-    CSoilClass::SetSoilProperty(S, Lowercase(m.key), 0.375);
-    EXPECT_EQ(CSoilClass::GetSoilProperty(S, m.key), 0.375);
-    soil_struct expected = before;
-    expected.*(m.field) = 0.375;
-    if (m.field == &soil_struct::POROSITY || m.field == &soil_struct::STONE_FRAC) {
-      expected.cap_ratio = expected.POROSITY * (1.0 - expected.STONE_FRAC);
-    }
-    ExpectSameRecord(S, expected);
-  }
-  EXPECT_EQ(GetNumRecordedWarnings(), 0);
-}
 
 TEST_F(SoilClassTest, BaseStorCoeffIsBaseflowCoeff) {
   soil_struct S = DistinctRecord();
@@ -214,7 +133,7 @@ TEST_F(SoilClassTest, StartValues) {
                                                         &soil_struct::GR4J_X2,
                                                         &soil_struct::GR4J_X3};
   // with the four fixed fields, every keyed field is covered once
-  ASSERT_EQ(computable.size() + specified.size() + 4, sizeof(KEYED_MEMBERS) / sizeof(KEYED_MEMBERS[0]) - 1);
+  ASSERT_EQ(computable.size() + specified.size() + 4, SoilKeys().size() - 1);
 
   struct Case {
     bool is_template;
@@ -245,39 +164,6 @@ TEST_F(SoilClassTest, StartValues) {
     }
     EXPECT_EQ(S.cap_ratio, 0.777);  // left as it was
   }
-}
-
-TEST_F(SoilClassTest, UnknownKeyOnWritingWarnsAndChangesNothing) {
-  const soil_struct before = DistinctRecord();
-  soil_struct S = before;
-  CSoilClass::SetSoilProperty(S, "Porosityy", 0.5);
-  EXPECT_EQ(LastLine(dir.ErrorsFilePath()),
-            "WARNING : CSoilClass::SetSoilProperty: Unrecognized/invalid soil parameter name (POROSITYY) in "
-            ".jdp file");
-  // neither cap_ratio nor RETARDATION has a key
-  CSoilClass::SetSoilProperty(S, "cap_ratio", 0.5);
-  CSoilClass::SetSoilProperty(S, "RETARDATION", 0.5);
-  ExpectSameRecord(S, before);
-  EXPECT_EQ(ReadLines(dir.ErrorsFilePath()).size(), 3u);  // one line per call
-
-  CSoilClass &sand = *new CSoilClass("SAND");
-  sand.SetSoilProperty("NOT_A_KEY", 1.0);
-  EXPECT_EQ(LastLine(dir.ErrorsFilePath()),
-            "WARNING : CSoilClass::SetSoilProperty: Unrecognized/invalid soil parameter name (NOT_A_KEY) in "
-            ".jdp file");
-}
-
-TEST_F(SoilClassDeathTest, UnknownKeyOnReadingStops) {
-  const soil_struct S = DistinctRecord();
-  EXPECT_STOPS_WITH(
-      dir, CSoilClass::GetSoilProperty(S, "cap_ratio"),
-      "CSoilClass::GetSoilProperty: Unrecognized/invalid soil parameter name (CAP_RATIO) in .jdp file: "
-      "CAP_RATIO");
-  CSoilClass &sand = *new CSoilClass("SAND");
-  EXPECT_STOPS_WITH(
-      dir, sand.GetSoilProperty("retardation"),
-      "CSoilClass::GetSoilProperty: Unrecognized/invalid soil parameter name (RETARDATION) in .jdp "
-      "file: RETARDATION");
 }
 
 TEST_F(SoilClassTest, TransportPropertyWritesOneRetardation) {
@@ -364,23 +250,6 @@ TEST_F(SoilClassTest, LookUpByTagOrNumber) {
   }
 }
 
-const char *const SOIL_HEADER =
-    "CLASS,SAND_CON,CLAY_CON,SILT_CON,ORG_CON,POROSITY,STONE_FRAC,BULK_DENSITY,HEAT_CAPACITY,THERMAL_COND,"
-    "HYDRAUL_COND,CLAPP_B,CLAPP_N,CLAPP_M,SAT_RES,SAT_WILT,FIELD_CAPACITY,AIR_ENTRY_PRESSURE,WILTING_"
-    "PRESSURE,"
-    "WETTING_FRONT_PSI,KSAT_STD_DEVIATION,EVAP_RES_FC,SHUTTLEWORTH_B,PET_CORRECTION,ALBEDO_WET,ALBEDO_DRY,"
-    "VIC_ZMIN,"
-    "VIC_ZMAX,VIC_ALPHA,VIC_EVAP_GAMMA,MAX_PERC_RATE,PERC_N,PERC_COEFF,SAC_PERC_ALPHA,SAC_PERC_EXPON,"
-    "MAX_BASEFLOW_RATE,BASEFLOW_N,BASEFLOW_COEFF,MAX_CAP_RISE_RATE,MAX_INTERFLOW_RATE,INTERFLOW_COEFF,HBV_"
-    "BETA,"
-    "UBC_EVAP_SOIL_DEF,UBC_INFIL_SOIL_DEF,\n";
-
-TEST_F(SoilClassTest, ParametersBlockWithoutClasses) {
-  std::ostringstream out;
-  CSoilClass::WriteParamsToFile(out);
-  EXPECT_EQ(out.str(), std::string("\n---Soil Class Parameters---------------------\n") + SOIL_HEADER);
-}
-
 // Rows in registry order; SILT_CON is 1 - SAND_CON - CLAY_CON even when that
 // is negative; markers are written as numbers; six significant digits.
 TEST_F(SoilClassTest, ParametersBlockRows) {
@@ -399,7 +268,7 @@ TEST_F(SoilClassTest, ParametersBlockRows) {
   CSoilClass::WriteParamsToFile(out);
   const std::string zeros16 = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,";
   const std::string expected =
-      std::string("\n---Soil Class Parameters---------------------\n") + SOIL_HEADER +
+      std::string(kSoilBlockHead) +
       // SAND CLAY SILT ORG POR STONE BULK HEAT THERM
       "Coarse,0.7,0.5,-0.2,0,0,0,0,2.25496e+06,0," + zeros16 +
       // VIC x4, MAX_PERC_RATE, PERC_N, PERC_COEFF, SAC x2, baseflow x3, rest

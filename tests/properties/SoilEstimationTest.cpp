@@ -418,24 +418,56 @@ TEST_F(SoilEstimationTest, ResolutionOfGivenAndTemplateValues) {
        {},
        {{"BULK_DENSITY", 1300}},
        "BULK_DENSITY",
-       PARAM_NOT_NEEDED_AUTO,
-       "a value for a parameter nothing needs gives way to the template's marker"},
+       1300,
+       "a value for a parameter nothing needs is kept"},
+      {porosity_only, {}, {}, "BULK_DENSITY", PARAM_NOT_NEEDED_AUTO, "nothing needs it and nothing gives it"},
       {porosity_only, {}, {{"MAX_PERC_RATE", 3.5}}, "MAX_PERC_RATE", 3.5, "a specified value is kept"},
       {porosity_only, {}, {}, "MAX_PERC_RATE", PARAM_NOT_NEEDED, "a specified value nothing needs"},
       {{"MAX_PERC_RATE"}, {}, {}, "MAX_PERC_RATE", PARAM_UNSPECIFIED, "a missing required value"},
       {{"GR4J_X2"}, {{"GR4J_X2", 7.0}}, {}, "GR4J_X2", 7.0, "a specified value from the template"},
       // the tension storage of every layer is read whatever the options
+      {porosity_only, {}, {{"FIELD_CAPACITY", 0.3}}, "FIELD_CAPACITY", 0.3, "field capacity given: kept"},
       {porosity_only,
        {},
-       {{"FIELD_CAPACITY", 0.3}},
+       {},
        "FIELD_CAPACITY",
        -0.18 * 1.0 + 0.1535 + 0.39 * 0.0 + 0.1943 * 0.363,
-       "field capacity read always: computed"},
+       "field capacity read always, given nowhere: estimated"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);
     const CSoilClass *soil = CompleteOne(c.required, c.class_values, c.template_values);
     EXPECT_NEAR(soil->GetSoilProperty(c.key), c.expected, 1e-12);
+    CSoilClass::DestroyAllSoilClasses();
+  }
+}
+
+// Nothing a user gives for a class is replaced by an estimate, whether or not
+// a process requires it; only what is given nowhere is estimated.
+TEST_F(SoilEstimationTest, ValuesGivenForTheClassAreKept) {
+  struct Case {
+    std::vector<std::string> required;
+    const char *key;
+    double given;
+    const char *label;
+  };
+  const std::vector<std::string> nothing;
+  const Case cases[] = {
+      {nothing, "POROSITY", 0.4, "porosity, required by nothing"},
+      {{"POROSITY"}, "POROSITY", 0.4, "porosity, required"},
+      {nothing, "FIELD_CAPACITY", 0.3, "field capacity"},
+      {nothing, "SAT_WILT", 0.05, "saturation at wilting"},
+      {nothing, "ALBEDO_WET", 0.2, "wet albedo"},
+      {nothing, "ALBEDO_DRY", 0.5, "dry albedo"},
+      {nothing, "STONE_FRAC", 0.1, "stone fraction"},
+      {nothing, "HEAT_CAPACITY", 2.0e6, "a value no rule reads without a process"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    const CSoilClass *sand = CompleteOne(c.required, {{c.key, c.given}});
+    EXPECT_EQ(sand->GetSoilProperty(c.key), c.given);
+    // what is given nowhere and always read is still estimated from the texture
+    EXPECT_NEAR(sand->GetSoilProperty("ALBEDO_WET"), std::string(c.key) == "ALBEDO_WET" ? c.given : 0.14, 1e-12);
     CSoilClass::DestroyAllSoilClasses();
   }
 }

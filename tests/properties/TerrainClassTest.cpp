@@ -14,11 +14,6 @@ namespace {
 
 static_assert(sizeof(terrain_struct) == 3 * sizeof(double), "terrain_struct is 3 doubles");
 
-bool SameRecord(const terrain_struct &a, const terrain_struct &b) {
-  return a.DRAINAGE_DENSITY == b.DRAINAGE_DENSITY && a.HILLSLOPE_LENGTH == b.HILLSLOPE_LENGTH &&
-         a.LAMBDA == b.LAMBDA;
-}
-
 class TerrainClassTest : public ::testing::Test {
  protected:
   void TearDown() override { CTerrainClass::DestroyAllTerrainClasses(); }
@@ -30,27 +25,6 @@ class TerrainClassTest : public ::testing::Test {
   ScopedOutputDir dir;
 };
 
-using TerrainClassDeathTest = TerrainClassTest;
-
-TEST_F(TerrainClassTest, EveryKeyWritesAndReadsOnlyItsField) {
-  struct Case {
-    const char *key;
-    double terrain_struct::*field;
-  };
-  const Case cases[] = {{"hillslope_length", &terrain_struct::HILLSLOPE_LENGTH},
-                        {"Drainage_Density", &terrain_struct::DRAINAGE_DENSITY},
-                        {"lambda", &terrain_struct::LAMBDA}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.key);
-    terrain_struct rec;
-    CTerrainClass::InitializeTerrainProperties(rec, false);
-    terrain_struct expected = rec;
-    expected.*(c.field) = PARAM_FROM_TEMPLATE;  // markers are stored like values
-    CTerrainClass::SetTerrainProperty(rec, c.key, PARAM_FROM_TEMPLATE);
-    EXPECT_TRUE(SameRecord(rec, expected));
-    EXPECT_EQ(CTerrainClass::GetTerrainProperty(rec, c.key), PARAM_FROM_TEMPLATE);
-  }
-}
 
 TEST_F(TerrainClassTest, StartValuesAreTheSameInTemplateAndClass) {
   for (bool is_template : {true, false}) {
@@ -60,33 +34,6 @@ TEST_F(TerrainClassTest, StartValuesAreTheSameInTemplateAndClass) {
     EXPECT_EQ(rec.DRAINAGE_DENSITY, 1.0);
     EXPECT_EQ(rec.LAMBDA, 7.5);
   }
-}
-
-TEST_F(TerrainClassTest, UnknownKeyOnWritingWarnsAndChangesNothing) {
-  terrain_struct rec;
-  CTerrainClass::InitializeTerrainProperties(rec, false);
-  const terrain_struct before = rec;
-  CTerrainClass::SetTerrainProperty(rec, "slope", 0.2);
-  CTerrainClass::SetTerrainProperty(rec, "TOPMODEL_LAMBDA", 8);
-  EXPECT_TRUE(SameRecord(rec, before));
-  EXPECT_EQ(ReadLines(dir.ErrorsFilePath()),
-            (std::vector<std::string>{
-                "WARNING : CTerrainClass::SetTerrainProperty: Unrecognized/invalid terrain parameter name "
-                "(SLOPE) in "
-                ".jdp file",
-                "WARNING : CTerrainClass::SetTerrainProperty: Unrecognized/invalid terrain parameter name "
-                "(TOPMODEL_LAMBDA) in .jdp file"}));
-  EXPECT_TRUE(CTerrainClass::IsTerrainKey("Lambda"));
-  EXPECT_FALSE(CTerrainClass::IsTerrainKey("TOPMODEL_LAMBDA"));
-}
-
-TEST_F(TerrainClassDeathTest, UnknownKeyOnReadingStops) {
-  terrain_struct rec;
-  CTerrainClass::InitializeTerrainProperties(rec, false);
-  const std::string msg =
-      "CTerrainClass::GetTerrainProperty: Unrecognized/invalid terrain parameter name in .jdp file: ";
-  EXPECT_STOPS_WITH(dir, CTerrainClass::GetTerrainProperty(rec, "slope"), msg + "SLOPE");
-  EXPECT_STOPS_WITH(dir, CTerrainClass::GetTerrainProperty(rec, "topmodel_lambda"), msg + "TOPMODEL_LAMBDA");
 }
 
 TEST_F(TerrainClassTest, RegistryFindsByTagOrNumber) {
@@ -147,20 +94,11 @@ TEST_F(TerrainClassTest, CompletionTakesTheClassValueOrTheTemplates) {
       "autocomputed. A required parameter LAMBDAis missing from the .jdp file");
 }
 
-const char kTerrainHeader[] =
-    "\n---Terrain Class Parameters---------------------\nCLASS,DRAINAGE_DENSITY,HILLSLOPE_LENGTH,LAMBDA,\n";
-
-TEST_F(TerrainClassTest, ParametersBlockWithoutClassesIsTitleAndHeader) {
-  std::ostringstream out;
-  CTerrainClass::WriteParamsToFile(out);
-  EXPECT_EQ(out.str(), kTerrainHeader);
-}
-
 TEST_F(TerrainClassTest, ParametersBlockRowsFollowTheHeader) {
   CompleteOne({{"LAMBDA", 8.25}}, {{"DRAINAGE_DENSITY", 0.5}, {"LAMBDA", PARAM_FROM_TEMPLATE}});
   std::ostringstream out;
   CTerrainClass::WriteParamsToFile(out);
-  EXPECT_EQ(out.str(), std::string(kTerrainHeader) + "Hills,0.5,100,8.25,\n");
+  EXPECT_EQ(out.str(), std::string(kTerrainBlockHead) + "Hills,0.5,100,8.25,\n");
 }
 
 }  // namespace

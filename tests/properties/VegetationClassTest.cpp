@@ -8,47 +8,12 @@
 #include "foundation/ErrorExit.h"
 #include "properties/VegetationClass.h"
 #include "support/ClassProtocols.h"
-#include "support/References.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 constexpr int NUM_VEG_DOUBLES = 48;
 static_assert(sizeof(veg_struct) == NUM_VEG_DOUBLES * sizeof(double), "veg_struct is 48 doubles");
-
-// Every scalar key with its field and its start kind.
-struct ScalarKey {
-  const char *key;
-  double veg_struct::*field;
-  char kind;  // 'F' fixed, 'C' computable, 'S' specified
-  double fixed;
-};
-const ScalarKey kScalarKeys[] = {
-    {"MAX_HEIGHT", &veg_struct::MAX_HEIGHT, 'F', 25.0},
-    {"MAX_LEAF_COND", &veg_struct::MAX_LEAF_COND, 'F', 5.3},
-    {"MAX_LAI", &veg_struct::MAX_LAI, 'F', 6.0},
-    {"SVF_EXTINCTION", &veg_struct::SVF_EXTINCTION, 'C', 0},
-    {"ALBEDO", &veg_struct::ALBEDO, 'C', 0},
-    {"ALBEDO_WET", &veg_struct::ALBEDO_WET, 'C', 0},
-    {"RAIN_ICEPT_FACT", &veg_struct::RAIN_ICEPT_FACT, 'C', 0},
-    {"SNOW_ICEPT_FACT", &veg_struct::SNOW_ICEPT_FACT, 'C', 0},
-    {"TRUNK_FRACTION", &veg_struct::TRUNK_FRACTION, 'C', 0},
-    {"STEMFLOW_FRAC", &veg_struct::STEMFLOW_FRAC, 'C', 0},
-    {"SAI_HT_RATIO", &veg_struct::SAI_HT_RATIO, 'C', 0},
-    {"MAX_CAPACITY", &veg_struct::MAX_CAPACITY, 'C', 0},
-    {"MAX_SNOW_CAPACITY", &veg_struct::MAX_SNOW_CAPACITY, 'C', 0},
-    {"RAIN_ICEPT_PCT", &veg_struct::RAIN_ICEPT_PCT, 'C', 0},
-    {"SNOW_ICEPT_PCT", &veg_struct::SNOW_ICEPT_PCT, 'C', 0},
-    {"DRIP_PROPORTION", &veg_struct::DRIP_PROPORTION, 'S', 0},
-    {"MAX_INTERCEPT_RATE", &veg_struct::MAX_INTERCEPT_RATE, 'S', 0},
-    {"CHU_MATURITY", &veg_struct::CHU_MATURITY, 'S', 0},
-    {"MAX_ROOT_LENGTH", &veg_struct::MAX_ROOT_LENGTH, 'S', 0},
-    {"MIN_RESISTIVITY", &veg_struct::MIN_RESISTIVITY, 'S', 0},
-    {"XYLEM_FRAC", &veg_struct::XYLEM_FRAC, 'S', 0},
-    {"ROOTRADIUS", &veg_struct::ROOTRADIUS, 'S', 0},
-    {"PSI_CRITICAL", &veg_struct::PSI_CRITICAL, 'S', 0},
-    {"ROOT_EXTINCT", &veg_struct::ROOT_EXTINCT, 'S', 0},
-};
 
 // 0.5 (1 + sin((m + 1.5) / 24 / pi)), evaluated apart from the code.
 const double kAutoRelativeLAI[12] = {0.5099465278, 0.5165756023, 0.5232017611, 0.5298238387,
@@ -81,23 +46,6 @@ class VegetationClassTest : public ::testing::Test {
 };
 
 using VegetationClassDeathTest = VegetationClassTest;
-
-TEST_F(VegetationClassTest, EveryScalarKeyWritesAndReadsOnlyItsField) {
-  double value = 1.0;
-  for (const ScalarKey &k : kScalarKeys) {
-    SCOPED_TRACE(k.key);
-    veg_struct rec;
-    CVegetationClass::InitializeVegetationProps(rec, false);
-    veg_struct expected = rec;
-    value += 1.0;
-    expected.*(k.field) = value;
-    CVegetationClass::SetVegetationProperty(rec, Lowercase(k.key), value);
-    EXPECT_EQ(AsArray(rec), AsArray(expected));
-    EXPECT_EQ(CVegetationClass::GetVegetationProperty(rec, k.key), value);
-    EXPECT_EQ(CVegetationClass::GetVegetationProperty(rec, Lowercase(k.key)), value);
-  }
-  EXPECT_EQ(GetNumRecordedWarnings(), 0);
-}
 
 TEST_F(VegetationClassTest, ThroughfallKeysWriteTheInterceptedShare) {
   struct Case {
@@ -149,36 +97,26 @@ TEST_F(VegetationClassTest, MonthlyKeysWriteAllMonthsAndReadJanuary) {
   EXPECT_EQ(CVegetationClass::GetVegetationMonthlyProperty(rec, "RELATIVE_HT", 0), 0.1);
 }
 
-TEST_F(VegetationClassTest, UnknownKeyOnWritingWarnsOnScreenAndInFileEachCall) {
+// The month-by-month access of a key other than the two monthly tables is the
+// whole-field access: an unknown key warns and changes nothing, and stops the
+// run when read.
+TEST_F(VegetationClassTest, MonthlyAccessOfAnUnknownKeyWarns) {
   veg_struct rec;
   CVegetationClass::InitializeVegetationProps(rec, false);
   const veg_struct before = rec;
-  testing::internal::CaptureStdout();
-  CVegetationClass::SetVegetationProperty(rec, "leaf_area", 3.0);
   CVegetationClass::SetVegetationMonthlyProperty(rec, "max_lai", 2, 3.0);
-  const std::string screen = testing::internal::GetCapturedStdout();
   EXPECT_EQ(AsArray(rec), AsArray(before));
-  const std::vector<std::string> lines = ReadLines(dir.ErrorsFilePath());
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0],
-            "WARNING : Trying to set value of unrecognized/invalid vegetation parameter \"LEAF_AREA\"");
-  EXPECT_EQ(lines[1],
-            "WARNING : Trying to set value of unrecognized/invalid vegetation parameter \"MAX_LAI\"");
-  EXPECT_NE(screen.find("Trying to set value of unrecognized/invalid vegetation parameter \"LEAF_AREA\""),
-            std::string::npos);
-  EXPECT_TRUE(CVegetationClass::IsVegetationKey("tfrain"));
-  EXPECT_TRUE(CVegetationClass::IsVegetationKey("Relative_HT"));
-  EXPECT_FALSE(CVegetationClass::IsVegetationKey("LEAF_AREA"));
+  EXPECT_EQ(ReadLines(dir.ErrorsFilePath()),
+            std::vector<std::string>{
+                "WARNING : Trying to set value of unrecognized/invalid vegetation parameter \"MAX_LAI\""});
 }
 
-TEST_F(VegetationClassDeathTest, UnknownKeyOnReadingStops) {
+TEST_F(VegetationClassDeathTest, MonthlyReadOfAnUnknownKeyStops) {
   veg_struct rec;
   CVegetationClass::InitializeVegetationProps(rec, false);
-  const std::string msg =
-      "CVegetationClass::GetVegetationProperty: Unrecognized/invalid vegetation parameter name: ";
-  EXPECT_STOPS_WITH(dir, CVegetationClass::GetVegetationProperty(rec, "tfrain"), msg + "TFRAIN");
-  EXPECT_STOPS_WITH(dir, CVegetationClass::GetVegetationProperty(rec, "Leaf_Area"), msg + "LEAF_AREA");
-  EXPECT_STOPS_WITH(dir, CVegetationClass::GetVegetationMonthlyProperty(rec, "MAX_LAI", 0), msg + "MAX_LAI");
+  EXPECT_STOPS_WITH(dir, CVegetationClass::GetVegetationMonthlyProperty(rec, "MAX_LAI", 0),
+                    "CVegetationClass::GetVegetationProperty: Unrecognized/invalid vegetation parameter name: "
+                    "MAX_LAI");
 }
 
 TEST_F(VegetationClassDeathTest, MonthOutsideTheYearStops) {
@@ -197,16 +135,16 @@ TEST_F(VegetationClassTest, StartValuesOfTemplateAndClassRecords) {
     SCOPED_TRACE(is_template ? "template" : "class");
     veg_struct rec;
     CVegetationClass::InitializeVegetationProps(rec, is_template);
-    for (const ScalarKey &k : kScalarKeys) {
+    for (const KeyedSlot &k : VegetationKeys()) {
       SCOPED_TRACE(k.key);
       double expected = k.fixed;
-      if (k.kind == 'C') {
+      if (k.kind == StartKind::COMPUTABLE) {
         expected = is_template ? PARAM_NOT_NEEDED_AUTO : PARAM_FROM_TEMPLATE;
       }
-      if (k.kind == 'S') {
+      if (k.kind == StartKind::SPECIFIED) {
         expected = is_template ? PARAM_NOT_NEEDED : PARAM_FROM_TEMPLATE;
       }
-      EXPECT_EQ(rec.*(k.field), expected);
+      EXPECT_EQ(ToDoubles(rec)[k.slot], expected);
     }
     const double monthly = is_template ? PARAM_NOT_NEEDED_AUTO : PARAM_FROM_TEMPLATE;
     for (int m = 0; m < 12; m++) {
@@ -471,25 +409,12 @@ TEST_F(VegetationClassTest, RelativeLAIWarnsOnceForAClassWithAnyMonthComputed) {
                                      "class Partly was autogenerated"});
 }
 
-const char kVegHeader[] =
-    "\n---Vegetation Parameters---------------------\n"
-    "CLASS,MAX_HEIGHT[m],MAX_LEAF_COND[mm/s],MAX_LAI[m2/m2],SVF_EXTINCTION[-],RAIN_ICEPT_FACT[-],"
-    "SNOW_ICEPT_FACT[-],RAIN_ICEPT_PCT[-],SNOW_ICEPT_PCT[-],SAI_HT_RATIO[m2/m3],TRUNK_FRACTION[0..1],"
-    "STEMFLOW_FRAC[0..1],ALBEDO[-],ALBEDO_WET[-],MAX_CAPACITY[mm],MAX_SNOW_CAPACITY[mm],DRIP_PROPORTION[1/d],"
-    "MAX_INTERCEPT_RATE[mm/d],CHU_MATURITY[-],ROOT_EXTINCT[-],\n";
-
-TEST_F(VegetationClassTest, ParametersBlockWithoutClassesIsTitleAndHeader) {
-  std::ostringstream out;
-  CVegetationClass::WriteParamsToFile(out);
-  EXPECT_EQ(out.str(), kVegHeader);
-}
-
 TEST_F(VegetationClassTest, ParametersBlockRowsFollowTheHeader) {
   Complete({}, {},
            {{{"MAX_HEIGHT", 12}, {"MAX_LAI", 4}, {"MAX_LEAF_COND", 6.1}}, {{"DRIP_PROPORTION", 0.25}}});
   std::ostringstream out;
   CVegetationClass::WriteParamsToFile(out);
-  EXPECT_EQ(out.str(), std::string(kVegHeader) +
+  EXPECT_EQ(out.str(), std::string(kVegBlockHead) +
                            "V1,12,6.1,4,0.5,0.06,0.04,0.12,0.1,0,-77777.7,-77777.7,0.14,-77777.7,0.6,2.4,"
                            "-66666.6,-66666.6,-66666.6,-66666.6,\n"
                            "V2,25,5.3,6,0.5,0.06,0.04,0.12,0.1,0,-77777.7,-77777.7,0.14,-77777.7,0.9,3.6,"

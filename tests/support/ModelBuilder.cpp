@@ -114,7 +114,7 @@ ModelBuilder &ModelBuilder::SubBasin(BasinFactory make) {
 }
 
 ModelBuilder &ModelBuilder::HRU(int ID, long basin_ID, double area, HRU_type type) {
-  HRUSpec h;
+  HRUPlan h;
   h.ID = ID;
   h.basin_ID = basin_ID;
   h.area = area;
@@ -163,7 +163,7 @@ ModelBuilder &ModelBuilder::HRUGroup(const std::string &name, const std::vector<
 }
 
 ModelBuilder &ModelBuilder::Gauge(const std::string &name) {
-  GaugeSpec g;
+  GaugePlan g;
   g.name = name;
   _gauges.push_back(g);
   _last = Last::GAUGE;
@@ -210,7 +210,7 @@ CModel *ModelBuilder::Build() {
 
   // The HRU file: sub-basins, HRUs and groups.
   for (const BasinFactory &make : _basins) { pM->AddSubBasin(make(*pM)); }
-  for (const HRUSpec &h : _HRUs) {
+  for (const HRUPlan &h : _HRUs) {
     CHydroUnit *pHRU =
         new CHydroUnit(pM, h.ID, pM->GetNumHRUs(), h.area, pM->GetSubBasinIndex(h.basin_ID), h.elevation, h.latitude,
                        h.longitude, 0.0, 0.0, h.type, pProfile, pVeg, nullptr, pTerrain, pLU);
@@ -244,7 +244,7 @@ CModel *ModelBuilder::Build() {
   // gauge initialisation requires: precipitation (0 when none is given) and
   // daily minimum and maximum temperatures equal to the given TEMP_AVE (or
   // 0), so that every temperature of the gauge is that value.
-  for (const GaugeSpec &g : _gauges) {
+  for (const GaugePlan &g : _gauges) {
     CGauge *pGauge = new CGauge(g.name, g.latitude, g.longitude, g.elevation);
     pM->AddGauge(pGauge);
     std::map<forcing_type, double> given;

@@ -81,7 +81,7 @@ class ModelBuilder {
   CModel *Model() const;       // the built model while it lives, else null
 
  private:
-  struct HRUSpec {
+  struct HRUPlan {
     int ID = 0;
     long basin_ID = 0;
     double area = 0.0;  // km2
@@ -91,7 +91,7 @@ class ModelBuilder {
     double elevation = 0.0;  // m
     std::vector<std::pair<std::pair<sv_type, int>, double>> states;
   };
-  struct GaugeSpec {
+  struct GaugePlan {
     std::string name;
     double latitude = 45.0;
     double longitude = -80.0;
@@ -106,9 +106,9 @@ class ModelBuilder {
   std::vector<std::pair<sv_type, int>> _stateVars;
   std::vector<ProcessFactory> _processes;
   std::vector<BasinFactory> _basins;
-  std::vector<HRUSpec> _HRUs;
+  std::vector<HRUPlan> _HRUs;
   std::vector<std::pair<std::string, std::vector<int>>> _groups;
-  std::vector<GaugeSpec> _gauges;
+  std::vector<GaugePlan> _gauges;
   Last _last = Last::NONE;
   CModel *_built = nullptr;  // borrowed from pModel, which owns it
 };

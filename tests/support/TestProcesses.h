@@ -12,12 +12,15 @@
 #include "model/Model.h"
 
 // Linear reservoir: every connection moves k x (its source) per day; n
-// parallel connections of k/n each drain like one of k.
+// parallel connections of k/n each drain like one of k. No constraints.
 class CmvLinearTest : public CHydroProcessABC {
  public:
   CmvLinearTest(int from, int to, double k, process_type type = BASEFLOW)
-      : CHydroProcessABC(type, from, to), _k(k) {}
+      : CHydroProcessABC(type, from, to), _k(k) {
+    DeclareUnconstrained();
+  }
   CmvLinearTest(int from, int to, double k, int n) : CHydroProcessABC(BASEFLOW), _k(k / n) {
+    DeclareUnconstrained();
     DynamicSpecifyConnections(n);
     for (int q = 0; q < n; q++) {
       iFrom[q] = from;

@@ -196,8 +196,7 @@ TEST_F(TransportModelTest, RefusedNamesAreRecordedAndAddNothing) {
   };
   ModelBuilder b;
   Constituent(b, "Tracer");
-  b.SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G");
-  CModel *m = b.Build();
+  CModel *m = b.Build();  // no HRUs yet: stores may still be added
   CTransportModel *pTM = m->GetTransportModel();
   const int nSV = m->GetNumStateVars();
   for (const Row &row : rows) {
@@ -213,11 +212,9 @@ TEST_F(TransportModelTest, RefusedNamesAreRecordedAndAddNothing) {
 // Layers 0-99 hold nConstituents x 6 compartments: the 17th constituent does not fit.
 TEST_F(TransportModelDeathTest, ConstituentBeyondTheLayerLimitStops) {
   ModelBuilder b;
-  for (int c = 0; c < 16; c++) { Constituent(b, "C" + std::to_string(c)); }
+  for (int c = 0; c < 17; c++) { Constituent(b, "C" + std::to_string(c)); }
   b.SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G");
-  CModel *m = b.Build();
-  EXPECT_STOPS_WITH(dir, m->GetTransportModel()->AddConstituent("C16", false),
-                    "CModel::AddStateVariables: bad layer index specified");
+  EXPECT_STOPS_WITH(dir, b.Build(), "CModel::AddStateVariables: bad layer index specified");
 }
 
 TEST_F(TransportModelTest, InitialisationEmptiesDryStoresAndSumsTheInitialMass) {

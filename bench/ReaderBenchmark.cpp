@@ -1,0 +1,163 @@
+// Times the input tokenizer on the largest files a model reads: a 10-year
+// hourly series of 250 gauges, once as one gauge data table and once as one
+// data block per gauge, and an HRU file of 10,000 HRUs. Each file is read
+// twice: the plainest way (std::getline and strtod of every word) and the
+// readers' way (CParser::Tokenize and s_to_d of every word), and the ratio of
+// the two times is printed. Target: at most 2.
+//
+//   jendo_bench_reader [years]      (default 10)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/Parser.h"
+#include "foundation/TextConversions.h"
+
+namespace {
+
+constexpr int N_GAUGES = 250;
+constexpr int N_HRUS = 10000;
+constexpr int HOURS_PER_YEAR = 8760;
+
+// A value that looks like a measured one: a few digits with a decimal point.
+std::string Value(long i, int g) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.3f", static_cast<double>((i * 7 + g * 13) % 2000) / 100.0);
+  return text;
+}
+
+void WriteGaugeTable(const std::string &path, long nRows) {
+  std::ofstream out(path);
+  out << ":GaugeDataTable\n:DataType TEMP_AVE\n:Units C\n:NumMeasurements " << nRows
+      << "\n:TimeIncrement 0.041666667\n:StartTime 2000-01-01 00:00:00\n:Gauge";
+  for (int g = 0; g < N_GAUGES; g++) { out << " G" << g; }
+  out << "\n";
+  for (long i = 0; i < nRows; i++) {
+    out << i;
+    for (int g = 0; g < N_GAUGES; g++) { out << "," << Value(i, g); }
+    out << "\n";
+  }
+  out << ":EndGaugeDataTable\n";
+}
+
+void WriteDataBlocks(const std::string &path, long nRows) {
+  std::ofstream out(path);
+  for (int g = 0; g < N_GAUGES; g++) {
+    out << ":Gauge G" << g << "\n  :Latitude 45.0\n  :Longitude -80.0\n  :Elevation 300\n";
+    out << "  :Data TEMP_AVE C\n  2000-01-01 00:00:00 0.041666667 " << nRows << "\n";
+    for (long i = 0; i < nRows; i++) { out << "  " << Value(i, g) << "\n"; }
+    out << "  :EndData\n:EndGauge\n";
+  }
+}
+
+void WriteHRUFile(const std::string &path) {
+  std::ofstream out(path);
+  out << ":HRUs\n  :Attributes AREA ELEVATION LATITUDE LONGITUDE BASIN_ID LAND_USE_CLASS VEG_CLASS SOIL_PROFILE "
+         "AQUIFER_PROFILE TERRAIN_CLASS SLOPE ASPECT\n  :Units km2 m deg deg none none none none none none deg deg\n";
+  for (int k = 1; k <= N_HRUS; k++) {
+    out << "  " << k << ", " << Value(k, 1) << ", " << 200 + k % 900 << ", 45." << k % 1000 << ", -80." << k % 997
+        << ", " << 1 + k / 100 << ", FOREST, CONIFER, LOAM_2L, [NONE], [NONE], 0." << k % 30 << ", " << k % 360
+        << "\n";
+  }
+  out << ":EndHRUs\n";
+}
+
+bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
+
+// The plainest read of the same bytes: lines, words split in place, strtod.
+double RawPass(const std::string &path, long &nWords) {
+  std::ifstream in(path);
+  std::string line;
+  double sum = 0.0;
+  nWords = 0;
+  while (std::getline(in, line)) {
+    char *p = &line[0];
+    char *end = p + line.size();
+    while (p < end) {
+      while (p < end && IsDelimiter(*p)) { p++; }
+      if (p == end) { break; }
+      char *word = p;
+      while (p < end && !IsDelimiter(*p)) { p++; }
+      *p = '\0';  // the delimiter, or the string's own terminator
+      char *stop = nullptr;
+      const double v = std::strtod(word, &stop);
+      sum += (stop == word) ? 0.0 : v;
+      nWords++;
+      p++;
+    }
+  }
+  return sum;
+}
+
+double TokenizerPass(const std::string &path, long &nWords) {
+  std::ifstream in(path);
+  CParser parser(in, path, 0);
+  std::vector<std::string> s;
+  int Len = 0;
+  double sum = 0.0;
+  nWords = 0;
+  while (!parser.Tokenize(s, Len)) {
+    for (int i = 0; i < Len; i++) { sum += s_to_d(s[i]); }
+    nWords += Len;
+  }
+  return sum;
+}
+
+template <class Pass>
+double Seconds(Pass pass) {
+  const auto start = std::chrono::steady_clock::now();
+  pass();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool Compare(const char *label, const std::string &path) {
+  long rawWords = 0, tokWords = 0;
+  double rawSum = 0.0, tokSum = 0.0;
+  // Each pass twice, the better time kept: the first read also warms the file cache.
+  double raw = 1e99, tok = 1e99;
+  for (int rep = 0; rep < 2; rep++) {
+    raw = std::min(raw, Seconds([&] { rawSum = RawPass(path, rawWords); }));
+    tok = std::min(tok, Seconds([&] { tokSum = TokenizerPass(path, tokWords); }));
+  }
+  const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1.0e6;
+  std::printf("%-22s %8.1f MB %11ld words   raw %7.3f s   Tokenize+s_to_d %7.3f s   ratio %5.2f\n", label, mb,
+              rawWords, raw, tok, tok / raw);
+  const bool same = rawWords == tokWords && rawSum == tokSum;
+  if (!same) { std::printf("  the two passes read different words or values\n"); }
+  return same;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+  const int years = argc > 1 ? std::atoi(argv[1]) : 10;
+  if (years < 1) {
+    std::fprintf(stderr, "usage: jendo_bench_reader [years >= 1]\n");
+    return 2;
+  }
+  const long nRows = static_cast<long>(years) * HOURS_PER_YEAR;
+
+  std::string pattern = (std::filesystem::temp_directory_path() / "jendo_bench_XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::fprintf(stderr, "cannot create a temporary directory\n");
+    return 1;
+  }
+  const std::string dir = pattern + "/";
+  std::printf("Writing %d years of hourly data for %d gauges and %d HRUs to %s\n", years, N_GAUGES, N_HRUS,
+              dir.c_str());
+  WriteGaugeTable(dir + "table.jdt", nRows);
+  WriteDataBlocks(dir + "blocks.jdt", nRows);
+  WriteHRUFile(dir + "basin.jdh");
+
+  bool ok = Compare("gauge data table", dir + "table.jdt");
+  ok = Compare("per-gauge data blocks", dir + "blocks.jdt") && ok;
+  ok = Compare("HRU file", dir + "basin.jdh") && ok;
+
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return ok ? 0 : 1;
+}

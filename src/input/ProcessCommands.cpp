@@ -1,0 +1,326 @@
+// The hydrologic process list: one row per process command, the list's
+// opening and closing commands, conditions and cascades.
+//
+// A process row follows one fixed order of steps: keyword (word 1), the
+// class's own stores, the stores named on the line, their indices, the
+// process, AddProcess. Adding a process command is adding one row.
+#include <string>
+#include <vector>
+
+#include "foundation/ErrorExit.h"
+#include "foundation/KeywordTable.h"
+#include "foundation/Parser.h"
+#include "foundation/StateVariables.h"
+#include "foundation/TextConversions.h"
+#include "input/MainFileCommands.h"
+#include "input/ReaderServices.h"
+#include "model/HydroProcessABC.h"
+#include "model/Model.h"
+#include "processes/Abstraction.h"
+#include "processes/Baseflow.h"
+#include "processes/CapillaryRise.h"
+#include "processes/Convolution.h"
+#include "processes/CropHeatUnits.h"
+#include "processes/Flush.h"
+#include "processes/Infiltration.h"
+#include "processes/Interflow.h"
+#include "processes/LakeEvaporation.h"
+#include "processes/OpenWaterEvaporation.h"
+#include "processes/Overflow.h"
+#include "processes/Percolation.h"
+#include "processes/Precipitation.h"
+#include "processes/SoilEvaporation.h"
+#include "processes/Split.h"
+
+namespace {
+
+// A word of the line that names a store.
+struct StoreWord {
+  int word;    // position on the line, the command being word 0
+  bool added;  // added to the model first; otherwise it must already exist
+};
+
+using KeywordLookup = bool (*)(const std::string &keyword, int &variant);
+using StoreList = void (*)(int variant, sv_type *aSV, int *aLev, int &nSV);
+// The process from its variant and the indices of its store words, in order.
+using ProcessMaker = CHydroProcessABC *(*)(int variant, const std::vector<int> &index, const Words &s,
+                                           const MainFileState &st);
+
+struct ProcessLayout {
+  KeywordLookup keyword;       // null: word 1 is not read
+  const char *unrecognized;    // message of a keyword no variant has
+  StoreList own_stores;        // the class's own list; null: it asks none
+  std::vector<StoreWord> stores;
+  ProcessMaker make;
+};
+
+void RunProcessCommand(const std::string &command, const ProcessLayout &L, const Words &s, MainFileState &st) {
+  int variant = 0;
+  if (L.keyword != nullptr && !L.keyword(s[1], variant)) {
+    ExitGracefully(L.unrecognized, EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  // A store the command only looks up must be there already; like a bad
+  // keyword, it leaves the model as it was.
+  for (const StoreWord &w : L.stores) {
+    if (!w.added && ParseSVTypeIndex(s[w.word], st.pModel) == -1) {
+      ExitGracefully("ParseMainInputFile: " + command + " names the store " + s[w.word] +
+                         ", which the model does not hold at this line",
+                     EXIT_BAD_INPUT_NOTED);
+      return;
+    }
+  }
+  if (L.own_stores != nullptr) {
+    int nSV = 0;
+    L.own_stores(variant, st.tmpS, st.tmpLev, nSV);
+    st.pModel->AddStateVariables(st.tmpS, st.tmpLev, nSV);
+  }
+  int nSV = 0;
+  for (const StoreWord &w : L.stores) {
+    if (!w.added) { continue; }
+    st.tmpS[nSV] = CStateVariable::StringToSVType(s[w.word], st.tmpLev[nSV], true);
+    nSV++;
+  }
+  st.pModel->AddStateVariables(st.tmpS, st.tmpLev, nSV);
+
+  std::vector<int> index;
+  for (const StoreWord &w : L.stores) { index.push_back(ParseSVTypeIndex(s[w.word], st.pModel)); }
+
+  CHydroProcessABC *process = L.make(variant, index, s, st);
+  st.pLastProcess = process;
+  st.pModel->AddProcess(process);
+  if (process->GetProcessType() == PRECIPITATION) {
+    st.pLastPrecip = process;
+    st.precipitation.push_back({process, st.p.GetLineNumber()});
+  }
+}
+
+CommandRow ProcessCommand(const std::vector<std::string> &names, int min_words, const char *echo,
+                          const ProcessLayout &layout) {
+  const std::string command = names.front();
+  return {names, min_words, ModelNeed::STOP, echo, [command, layout](const Words &s, int, MainFileState &st) {
+            RunProcessCommand(command, layout, s, st);
+          }};
+}
+
+// ---- the list's own commands -----------------------------------------------
+
+void EndHydrologicProcesses(const Words &, int, MainFileState &st) {
+  if (st.pLastPrecip != nullptr) { st.pLastPrecip->Initialize(); }
+  st.Echo("Preparing Transport Model...");
+  // The transport model records its advective connections here once it is built.
+  st.transport_prepared = true;
+  st.Echo("  ...prepared");
+}
+
+constexpr KeywordRow<condition_basis> CONDITION_BASIS_ROWS[] = {
+    {"HRU_TYPE", BASIS_HRU_TYPE},
+    {"HRU_GROUP", BASIS_HRU_GROUP},
+    {"LAND_CLASS", BASIS_LANDCLASS},
+};
+constexpr KeywordTable<condition_basis> CONDITION_BASES(CONDITION_BASIS_ROWS);
+constexpr KeywordRow<comparison> COMPARISON_ROWS[] = {
+    {"IS", COMPARE_IS},
+    {"IS_NOT", COMPARE_IS_NOT},
+};
+constexpr KeywordTable<comparison> COMPARISONS(COMPARISON_ROWS);
+
+void Conditional(const Words &s, int, MainFileState &st) {
+  condition_basis basis = BASIS_HRU_TYPE;
+  if (!CONDITION_BASES.Find(s[1], basis)) {
+    ExitGracefully("ParseMainInputFile: Conditional statement has invalid basis", EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  comparison compare = COMPARE_IS;
+  if (!COMPARISONS.Find(s[2], compare)) {
+    ExitGracefully("ParseMainInputFile: Conditional statement has invalid condition", EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  if (st.pLastProcess == nullptr) {
+    ExitGracefully("ParseMainInputFile: Cannot add hydrological process condition without corresponding process",
+                   EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  st.pLastProcess->AddCondition(basis, compare, s[3]);
+}
+
+void Cascade(const Words &s, int Len, MainFileState &st) {
+  const int nStores = Len - 1;
+  if (nStores > MAX_STATE_VARS) {  // the scratch lists hold one cascade
+    ExitGracefully("ParseMainInputFile: :-->Cascade names " + std::to_string(nStores) +
+                       " stores; a cascade holds at most " + std::to_string(MAX_STATE_VARS),
+                   EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  for (int i = 0; i < nStores; i++) {
+    st.tmpS[i] = CStateVariable::StringToSVType(s[i + 1], st.tmpLev[i], true);
+  }
+  st.pModel->AddStateVariables(st.tmpS, st.tmpLev, nStores);
+  if (st.pLastProcess == nullptr) {
+    ExitGracefully("ParseMainInputFile: Cannot add cascade without corresponding process", EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  int index[MAX_STATE_VARS];
+  for (int i = 0; i < nStores; i++) { index[i] = ParseSVTypeIndex(s[i + 1], st.pModel); }
+  st.pLastProcess->AddCascade(index, nStores);
+}
+
+// ---- the processes ---------------------------------------------------------
+
+// A process whose variant word 1 names in its class's keyword table; the
+// class lists the stores that variant needs.
+template <class Process, class Variant>
+ProcessLayout KeywordProcess(const char *unrecognized, std::vector<StoreWord> stores, ProcessMaker make) {
+  return {[](const std::string &word, int &variant) {
+            Variant v{};
+            if (!Process::Keywords.Find(word, v)) { return false; }
+            variant = static_cast<int>(v);
+            return true;
+          },
+          unrecognized,
+          [](int variant, sv_type *aSV, int *aLev, int &nSV) {
+            Process::GetParticipatingStateVarList(static_cast<Variant>(variant), aSV, aLev, nSV);
+          },
+          std::move(stores), make};
+}
+
+// The process of a variant alone, or of a variant and the indices of its store words.
+template <class Process, class Variant>
+CHydroProcessABC *MakeOf(int v, const std::vector<int> &, const Words &, const MainFileState &) {
+  return new Process(static_cast<Variant>(v));
+}
+template <class Process, class Variant>
+CHydroProcessABC *MakeFrom(int v, const std::vector<int> &i, const Words &, const MainFileState &) {
+  return new Process(static_cast<Variant>(v), i[0]);
+}
+template <class Process, class Variant>
+CHydroProcessABC *MakeFromTo(int v, const std::vector<int> &i, const Words &, const MainFileState &) {
+  return new Process(static_cast<Variant>(v), i[0], i[1]);
+}
+
+ProcessLayout PrecipitationLayout() {
+  return {nullptr, nullptr,
+          [](int, sv_type *aSV, int *aLev, int &nSV) { CmvPrecipitation::GetParticipatingStateVarList(aSV, aLev, nSV); },
+          {},
+          [](int, const std::vector<int> &, const Words &, const MainFileState &) -> CHydroProcessABC * {
+            return new CmvPrecipitation();
+          }};
+}
+
+// Draws on the lake store as it stands at this line; words 2 and 3 are not read.
+CHydroProcessABC *MakeLakeEvaporation(int v, const std::vector<int> &, const Words &, const MainFileState &st) {
+  return new CmvLakeEvaporation(static_cast<lakeevap_type>(v), st.pModel->GetLakeStorageIndex());
+}
+
+ProcessLayout FlushLayout() {
+  return {nullptr, nullptr, nullptr, {{2, true}, {3, true}},
+          [](int, const std::vector<int> &i, const Words &, const MainFileState &) -> CHydroProcessABC * {
+            return new CmvFlush(i[0], i[1]);
+          }};
+}
+
+ProcessLayout SplitLayout() {
+  return {nullptr, nullptr, nullptr, {{2, true}, {3, true}, {4, true}},
+          [](int, const std::vector<int> &i, const Words &s, const MainFileState &) -> CHydroProcessABC * {
+            return new CmvSplit(i[0], i[1], i[2], s_to_d(s[5]));
+          }};
+}
+
+ProcessLayout OverflowLayout() {
+  return {nullptr, nullptr, nullptr, {{2, true}, {3, true}},
+          [](int, const std::vector<int> &i, const Words &, const MainFileState &) -> CHydroProcessABC * {
+            return new CmvOverflow(i[0], i[1]);
+          }};
+}
+
+}  // namespace
+
+void AddProcessCommands(std::vector<CommandRow> &rows) {
+  using M = ModelNeed;
+  rows.push_back({{":HydrologicProcesses", ":ProcessBegin"}, 1, M::NONE, "Begin Hydrologic Process List",
+                  [](const Words &, int, MainFileState &) {}});
+  rows.push_back({{":EndHydrologicProcesses"}, 1, M::STOP, "End Hydrologic Process List", EndHydrologicProcesses});
+  rows.push_back({{":-->Conditional"}, 4, M::STOP, "Hydro Process Conditional Statement", Conditional});
+  rows.push_back({{":-->Cascade"}, 2, M::STOP, "Cascade", Cascade});
+
+  // clang-format off
+  rows.push_back(ProcessCommand({":Precipitation"}, 4, "Precipitation Process", PrecipitationLayout()));
+  rows.push_back(ProcessCommand({":Abstraction"}, 4, "Rainfall/Snowmelt Abstraction Process",
+      KeywordProcess<CmvAbstraction, abstraction_type>("ParseMainInputFile: Unrecognized abstraction algorithm",
+          {}, MakeOf<CmvAbstraction, abstraction_type>)));
+  rows.push_back(ProcessCommand({":Infiltration"}, 4, "Infiltration Process",
+      KeywordProcess<CmvInfiltration, infil_type>(
+          "ParseMainInputFile: Unrecognized infiltration process representation",
+          {}, MakeOf<CmvInfiltration, infil_type>)));
+  rows.push_back(ProcessCommand({":Baseflow"}, 4, "Baseflow Process",
+      KeywordProcess<CmvBaseflow, baseflow_type>("ParseMainInputFile: Unrecognized baseflow process representation",
+          {{2, true}}, MakeFrom<CmvBaseflow, baseflow_type>)));
+  rows.push_back(ProcessCommand({":Interflow"}, 4, "Interflow Process",
+      KeywordProcess<CmvInterflow, interflow_type>(
+          "ParseMainInputFile: Unrecognized interflow process representation",
+          {{2, true}}, MakeFrom<CmvInterflow, interflow_type>)));
+  rows.push_back(ProcessCommand({":Percolation"}, 4, "Percolation Process",
+      KeywordProcess<CmvPercolation, perc_type>(
+          "ParseMainInputFile: Unrecognized percolation process representation",
+          {{2, true}, {3, true}}, MakeFromTo<CmvPercolation, perc_type>)));
+  rows.push_back(ProcessCommand({":CapillaryRise"}, 4, "Capillary Rise Process",
+      KeywordProcess<CmvCapillaryRise, crise_type>(
+          "ParseMainInputFile: Unrecognized capillary rise process representation",
+          {{2, true}, {3, true}}, MakeFromTo<CmvCapillaryRise, crise_type>)));
+  rows.push_back(ProcessCommand({":SoilEvaporation"}, 4, "Soil Evaporation Process",
+      KeywordProcess<CmvSoilEvap, soilevap_type>(
+          "ParseMainInputFile: Unrecognized soil evaporation process representation",
+          {}, MakeOf<CmvSoilEvap, soilevap_type>)));
+  rows.push_back(ProcessCommand({":CropHeatUnitEvolve"}, 2, "Crop Heat Unit Evolution Process",
+      KeywordProcess<CmvCropHeatUnitEvolve, CHUevolve_type>(
+          "ParseMainInputFile: Unrecognized crop heat evolution algorithm",
+          {}, MakeOf<CmvCropHeatUnitEvolve, CHUevolve_type>)));
+  rows.push_back(ProcessCommand({":OpenWaterEvaporation"}, 4, "Open Water Evaporation Process",
+      KeywordProcess<CmvOWEvaporation, owevap_type>(
+          "ParseMainInputFile: Unrecognized Open Water Evaporation process representation",
+          {{2, true}}, MakeFrom<CmvOWEvaporation, owevap_type>)));
+  rows.push_back(ProcessCommand({":LakeEvaporation"}, 4, "Lake Evaporation Process",
+      KeywordProcess<CmvLakeEvaporation, lakeevap_type>(
+          "ParseMainInputFile: Unrecognized Lake Evaporation process representation",
+          {}, MakeLakeEvaporation)));
+  rows.push_back(ProcessCommand({":Flush"}, 4, "Flushing Process", FlushLayout()));
+  rows.push_back(ProcessCommand({":Split"}, 6, "Split Process", SplitLayout()));
+  rows.push_back(ProcessCommand({":Overflow", ":-->Overflow"}, 4, "Overflow Process", OverflowLayout()));
+  // Word 3 must name a store the model already holds.
+  rows.push_back(ProcessCommand({":Convolve"}, 4, "Convolution Process",
+      KeywordProcess<CmvConvolution, convolution_type>(
+          "ParseMainInputFile: Unrecognized convolution process representation",
+          {{3, false}}, MakeFrom<CmvConvolution, convolution_type>)));
+  // clang-format on
+
+  // Process classes not built yet.
+  const std::vector<std::vector<std::string>> stubs = {
+      {":SnowBalance"}, {":SnowMelt", ":Snowmelt"}, {":SnowRefreeze", ":Refreeze"}, {":SnowSqueeze"},
+      {":SnowAlbedoEvolve"}, {":SnowTempEvolve"}, {":Sublimation"}, {":CanopyEvaporation"},
+      {":CanopySnowEvaporation", ":CanopySnowEvap"}, {":CanopyDrip"}, {":GlacierMelt", ":GlacialMelt"},
+      {":GlacierRelease"}, {":GlacierInfiltration"},
+  };
+  for (const auto &names : stubs) { rows.push_back(StubCommand(names)); }
+}
+
+void CheckPrecipitationConnections(const MainFileState &st) {
+  for (const PrecipitationLine &precip : st.precipitation) {
+    const int *to = precip.process->GetToIndices();
+    const int nConnections = precip.process->GetNumConnections();
+    for (int i = 0; i < st.pModel->GetNumStateVars(); i++) {
+      const sv_type typ = st.pModel->GetStateVarType(i);
+      if (typ == CONSTITUENT || typ == CONSTITUENT_SRC || typ == CONSTITUENT_SW) { continue; }
+      bool connected = false;
+      for (int q = 0; q < nConnections && !connected; q++) { connected = (to[q] == i); }
+      if (!connected) {
+        ExitGracefully("ParseMainInputFile: the :Precipitation of line " + std::to_string(precip.line) +
+                           " is not connected to " +
+                           CStateVariable::SVTypeToString(typ, st.pModel->GetStateVarLayer(i)) +
+                           " (stores are connected at :EndHydrologicProcesses, which must follow every process "
+                           "command; only the last :Precipitation before it is connected)",
+                       EXIT_BAD_INPUT_NOTED);
+        break;
+      }
+    }
+  }
+}
