@@ -117,6 +117,8 @@ class CTransportModel {
   // time of tt; Cs (mg/l) is that concentration, else 0.
   bool IsDirichlet(int i_stor, int c, int k, const time_struct &tt, double &Cs) const;
   int GetDecaySinkIndex(int c) const { return _iDecaySink[c]; }  // -1 without decay
+  int GetNumSources() const { return static_cast<int>(_aSources.size()); }
+  const constituent_source *GetSource(int s) const { return &_aSources[s]; }
 
   // The first (or, with last, the last) constituent of that name without regard to case; -1.
   int FindConstituent(const std::string &name, bool last) const;

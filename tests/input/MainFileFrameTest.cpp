@@ -201,10 +201,7 @@ TEST(MainFileFrameDeathTest, CommandsNotBuiltYetStopNamingThemselves) {
       {":CanopyEvaporation", ":CanopyEvaporation"}, {":CanopySnowEvaporation", ":CanopySnowEvaporation"},
       {":CanopySnowEvap", ":CanopySnowEvaporation"}, {":CanopyDrip", ":CanopyDrip"},
       {":GlacierMelt", ":GlacierMelt"}, {":GlacialMelt", ":GlacierMelt"}, {":GlacierRelease", ":GlacierRelease"},
-      {":GlacierInfiltration", ":GlacierInfiltration"}, {":Transport", ":Transport"},
-      {":FixedConcentration", ":FixedConcentration"}, {":MassInflux", ":MassInflux"},
-      {":GeochemicalProcesses", ":GeochemicalProcesses"}, {":EndGeochemicalProcesses", ":EndGeochemicalProcesses"},
-      {":Decay", ":Decay"}, {":Advection", ":Advection"}, {":Transformation", ":Transformation"},
+      {":GlacierInfiltration", ":GlacierInfiltration"},
   };
   for (const Case &c : not_built) {
     SCOPED_TRACE(c.command);
