@@ -1,6 +1,7 @@
-// Times the water-path processes on models built in code.
+// Times the process classes on models built in code.
 //  1. Every variant's GetRatesOfChange + ApplyConstraints over 1,000 HRUs of
-//     varied states and forcings: ns per call, one line per variant.
+//     varied states and forcings: ns per call, one line per variant (glacier
+//     processes on glacier HRUs, the others on standard HRUs).
 //  2. A GR4J-like HRU (precipitation, open-water and soil evaporation,
 //     production store, percolation, the two unit hydrographs, exchange,
 //     routing store) stepped by the solver under ORDERED_SERIES, beside a
@@ -29,9 +30,15 @@
 #include "model/Model.h"
 #include "processes/Abstraction.h"
 #include "processes/Baseflow.h"
+#include "processes/CanopyDrip.h"
+#include "processes/CanopyEvaporation.h"
+#include "processes/CanopySnowEvaporation.h"
 #include "processes/CapillaryRise.h"
 #include "processes/Convolution.h"
 #include "processes/CropHeatUnits.h"
+#include "processes/GlacierInfiltration.h"
+#include "processes/GlacierMelt.h"
+#include "processes/GlacierRelease.h"
 #include "processes/Flush.h"
 #include "processes/Infiltration.h"
 #include "processes/Interflow.h"
@@ -39,8 +46,16 @@
 #include "processes/OpenWaterEvaporation.h"
 #include "processes/Percolation.h"
 #include "processes/Precipitation.h"
+#include "processes/SnowAlbedoEvolve.h"
+#include "processes/SnowBalance.h"
+#include "processes/SnowMelt.h"
+#include "processes/SnowRefreeze.h"
+#include "processes/SnowSqueeze.h"
+#include "processes/SnowTempEvolve.h"
 #include "processes/SoilEvaporation.h"
+#include "processes/Sublimation.h"
 #include "processes/Split.h"
+#include "properties/GlobalParams.h"
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
 #include "properties/SoilProfile.h"
@@ -83,14 +98,25 @@ void MakeClasses(const std::vector<double> &horizons, CSoilProfile *&pProfile, C
   const KeyedValues land_use = {{"SCS_CN", 80.0},          {"SCS_IA_FRACTION", 0.2}, {"PARTITION_COEFF", 0.3},
                                 {"B_EXP", 0.5},            {"MAX_SAT_AREA_FRAC", 0.6}, {"IMPERMEABLE_FRAC", 0.1},
                                 {"DEP_MAX", 5.0},          {"ABST_PERCENT", 0.2},    {"OW_PET_CORR", 1.0},
-                                {"LAKE_PET_CORR", 1.0},    {"GR4J_X4", 2.5},         {"FOREST_COVERAGE", 0.5}};
+                                {"LAKE_PET_CORR", 1.0},    {"GR4J_X4", 2.5},         {"FOREST_COVERAGE", 0.5},
+                                {"CC_DECAY_COEFF", 0.1},   {"SNOW_PATCH_LIMIT", 20.0}, {"REFREEZE_FACTOR", 2.0},
+                                {"HBV_MELT_GLACIER_CORR", 1.2}, {"GLAC_STORAGE_COEFF", 0.1},
+                                {"HBV_GLACIER_KMIN", 0.05}, {"HBV_GLACIER_AG", 0.1}};
   const KeyedValues veg = {{"CHU_MATURITY", 1000.0}, {"MAX_CAPACITY", 4.0}, {"RAIN_ICEPT_PCT", 0.3},
-                           {"SNOW_ICEPT_PCT", 0.4}, {"MAX_SNOW_CAPACITY", 6.0}};
+                           {"SNOW_ICEPT_PCT", 0.4}, {"MAX_SNOW_CAPACITY", 6.0}, {"TRUNK_FRACTION", 0.2},
+                           {"STEMFLOW_FRAC", 0.1},  {"DRIP_PROPORTION", 0.5}};
   CSoilClass *pSoil = MakeSoilClass("BENCH_SOIL", Keys(soil), {}, soil);  // the registries own the classes
   pVeg = MakeVegClass("BENCH_VEG", Keys(veg), {}, veg);
   pLU = MakeLandUseClass("BENCH_LU", Keys(land_use), {}, land_use);
   pTerrain = MakeTerrainClass("BENCH_TERRAIN", {"LAMBDA"}, {}, {{"LAMBDA", 10.0}});
   CompleteGlobalParams();
+  const std::pair<const char *, double> globals[] = {
+      {"SNOW_SWI", 0.05},         {"AVG_ANNUAL_SNOW", 100.0},    {"MAX_SWE_SURFACE", 20.0},
+      {"AIRSNOW_COEFF", 1.0},     {"SNOW_ROUGHNESS", 0.2},       {"UBC_GW_SPLIT", 0.3},
+      {"UBC_FLASH_PONDING", 10.0}, {"UBC_MAX_SNOW_ALBEDO", 0.95}, {"UBC_MIN_SNOW_ALBEDO", 0.3},
+      {"UBC_ALBASE", 0.65},       {"UBC_ALBREC", 0.9},           {"UBC_MAX_CUM_MELT", 600.0},
+      {"UBC_ALBSNW", 15.0}};
+  for (const auto &g : globals) { CGlobalParams::SetGlobalProperty(g.first, g.second); }
   pProfile = new CSoilProfile("BENCH_PROFILE");
   for (double thickness : horizons) { pProfile->AddHorizon(thickness, pSoil); }
 }
@@ -118,7 +144,10 @@ void AddStores(CModel *pM, void (*list)(Variant, sv_type *, int *, int &), Varia
 struct Variant {
   std::string name;
   std::function<CHydroProcessABC *(CModel &)> make;
+  HRU_type kind = HRU_STANDARD;  // the HRUs it is timed on: those it acts on
 };
+
+void AddSnowCanopyGlacierVariants(std::vector<Variant> &v);
 
 std::vector<Variant> Variants() {
   std::vector<Variant> v;
@@ -161,12 +190,56 @@ std::vector<Variant> Variants() {
     v.push_back({CmvSoilEvap::Keywords.Row(i).keyword, [=](CModel &) { return new CmvSoilEvap(type); }});
   }
   v.push_back({"CHU_ONTARIO", [](CModel &) { return new CmvCropHeatUnitEvolve(CHU_ONTARIO); }});
+  AddSnowCanopyGlacierVariants(v);
   return v;
 }
 
-// 1,000 standard HRUs with every store these variants use, states and
+// The snow, canopy and glacier classes; the variants that stop at their first rate are left out.
+void AddSnowCanopyGlacierVariants(std::vector<Variant> &v) {
+  auto idx = [](CModel &m, sv_type t, int layer = -1) { return m.GetStateVarIndex(t, layer); };
+  for (int i = 0; i < CmvSnowBalance::Keywords.Count(); i++) {
+    const snowbal_type type = CmvSnowBalance::Keywords.Row(i).value;
+    if (CmvSnowBalance::Keywords.Name(type) != std::string(CmvSnowBalance::Keywords.Row(i).keyword)) { continue; }
+    v.push_back({CmvSnowBalance::Keywords.Row(i).keyword, [=](CModel &m) {
+                   return type == SNOBAL_SIMPLE_MELT ? new CmvSnowBalance(type, idx(m, PONDED_WATER))
+                                                     : new CmvSnowBalance(type);
+                 }});
+  }
+  v.push_back({"MELT_POTMELT", [=](CModel &m) { return new CmvSnowMelt(MELT_POTMELT, idx(m, SNOW_LIQ)); }});
+  v.push_back({"FREEZE_DEGREE_DAY", [](CModel &) { return new CmvSnowRefreeze(FREEZE_DEGREE_DAY); }});
+  v.push_back({"SNOW_SQUEEZE", [=](CModel &m) { return new CmvSnowSqueeze(idx(m, PONDED_WATER)); }});
+  v.push_back({"SNOALB_UBCWM", [](CModel &) { return new CmvSnowAlbedoEvolve(SNOALB_UBCWM); }});
+  v.push_back({"SNOTEMP_NEWTONS", [](CModel &) { return new CmvSnowTempEvolve(SNOTEMP_NEWTONS); }});
+  for (sublimation_type type : {SUBLIM_SVERDRUP, SUBLIM_KUZMIN, SUBLIM_CENTRAL_SIERRA}) {
+    v.push_back({CmvSublimation::Keywords.Name(type), [=](CModel &) { return new CmvSublimation(type); }});
+  }
+  for (int i = 0; i < CmvCanopyEvap::Keywords.Count(); i++) {
+    const canevap_type type = CmvCanopyEvap::Keywords.Row(i).value;
+    v.push_back({CmvCanopyEvap::Keywords.Row(i).keyword, [=](CModel &) { return new CmvCanopyEvap(type); }});
+  }
+  for (canevap_type type : {CANEVP_MAXIMUM, CANEVP_ALL}) {
+    v.push_back({std::string("SNOW ") + CmvCanopySnowEvap::Keywords.Name(type),
+                 [=](CModel &) { return new CmvCanopySnowEvap(type); }});
+  }
+  for (int i = 0; i < CmvCanopyDrip::Keywords.Count(); i++) {
+    const candrip_type type = CmvCanopyDrip::Keywords.Row(i).value;
+    v.push_back({CmvCanopyDrip::Keywords.Row(i).keyword,
+                 [=](CModel &m) { return new CmvCanopyDrip(type, idx(m, PONDED_WATER)); }});
+  }
+  for (glacial_melt_type type : {GMELT_SIMPLE_MELT, GMELT_HBV, GMELT_UBC}) {
+    v.push_back({CmvGlacierMelt::Keywords.Name(type), [=](CModel &) { return new CmvGlacierMelt(type); },
+                 HRU_GLACIER});
+  }
+  for (glacial_release_type type : {GRELEASE_LINEAR, GRELEASE_LINEAR_ANALYTIC, GRELEASE_HBV_EC}) {
+    v.push_back({CmvGlacierRelease::Keywords.Name(type), [=](CModel &) { return new CmvGlacierRelease(type); },
+                 HRU_GLACIER});
+  }
+  v.push_back({"GINFIL_UBCWM", [](CModel &) { return new CmvGlacierInfil(GINFIL_UBCWM); }, HRU_GLACIER});
+}
+
+// 1,000 HRUs of one kind with every store these variants use, states and
 // forcings drawn once from a fixed seed.
-CModel *BuildRatesModel() {
+CModel *BuildRatesModel(HRU_type kind) {
   CSoilProfile *pProfile;
   CVegetationClass *pVeg;
   CLandUseClass *pLU;
@@ -175,19 +248,24 @@ CModel *BuildRatesModel() {
   CModel *pM = new CModel(SOIL_MULTILAYER, 4, Options);
   pModel = pM;
   const sv_type extra[] = {DEPRESSION, CUM_INFIL, GA_MOISTURE_INIT, SNOW,        SNOW_LIQ,      SNOW_DEPTH,
-                           COLD_CONTENT, CANOPY,  CANOPY_SNOW,      CROP_HEAT_UNITS, GROUNDWATER};
+                           COLD_CONTENT, CANOPY,  CANOPY_SNOW,      CROP_HEAT_UNITS, GROUNDWATER,
+                           NEW_SNOW, ENERGY_LOSSES, SNOW_TEMP, SNOW_COVER, CUM_SNOWMELT, SNOW_ALBEDO, SNOW_DEFICIT,
+                           GLACIER, GLACIER_ICE, GLACIER_CC, TRUNK};
   for (sv_type sv : extra) {
     const int layer = (sv == GROUNDWATER) ? 0 : -1;
     pM->AddStateVariables(&sv, &layer, 1);
   }
+  const sv_type layered[] = {SNOW_LIQ, COLD_CONTENT};  // the two-layer snowpack's bottom layer
+  const int bottom[] = {1, 1};
+  pM->AddStateVariables(layered, bottom, 2);
   AddStores(pM, CmvConvolution::GetParticipatingStateVarList, CONVOL_GR4J_1);
   pM->AddSubBasin(new CSubBasin(1, "SB1", pM, -1, nullptr, PARAM_AUTO, PARAM_AUTO, true));
 
   std::mt19937 gen(8);
   auto uniform = [&gen](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen); };
   for (int k = 0; k < N_HRUS; k++) {
-    CHydroUnit *pHRU = new CHydroUnit(pM, k + 1, k, 1.0, 0, 300.0, 45.0, -80.0, 0.0, 0.0, HRU_STANDARD, pProfile,
-                                      pVeg, nullptr, pTerrain, pLU);
+    CHydroUnit *pHRU = new CHydroUnit(pM, k + 1, k, 1.0, 0, 300.0, 45.0, -80.0, 0.0, 0.0, kind, pProfile, pVeg,
+                                      nullptr, pTerrain, pLU);
     pM->AddHRU(pHRU);
     pM->GetSubBasin(0)->AddHRU(pHRU);
     for (int i = 0; i < pM->GetNumStateVars(); i++) {
@@ -199,6 +277,9 @@ CModel *BuildRatesModel() {
       if (type == DEPRESSION) { value = uniform(0.0, 6.0); }
       if (type == CANOPY || type == CANOPY_SNOW) { value = uniform(0.0, 3.0); }
       if (type == ATMOSPHERE || type == ATMOS_PRECIP) { value = 0.0; }
+      if (type == COLD_CONTENT || type == GLACIER_CC) { value = uniform(0.0, 3.0); }
+      if (type == SNOW_TEMP) { value = uniform(-8.0, 0.0); }
+      if (type == SNOW_COVER || type == SNOW_ALBEDO) { value = uniform(0.2, 1.0); }
       pHRU->SetStateVarValue(i, value);
     }
     force_struct F;
@@ -212,6 +293,13 @@ CModel *BuildRatesModel() {
     F.precip_5day = uniform(0.0, 80.0);
     F.PET = uniform(0.0, 6.0);
     F.OW_PET = F.PET * 1.1;
+    F.potential_melt = 3.0 * F.temp_ave;
+    F.day_length = uniform(0.3, 0.7);
+    F.subdaily_corr = 1.0;
+    F.rel_humidity = uniform(0.2, 1.0);
+    F.wind_vel = uniform(0.0, 8.0);
+    F.air_pres = 95.0;
+    F.air_dens = 1.2;
     pHRU->UpdateForcingFunctions(F);
   }
   pM->AddGauge(new CGauge("BENCH_GAUGE", 45.0, -80.0, 300.0));
@@ -219,39 +307,43 @@ CModel *BuildRatesModel() {
 }
 
 void TimeRates() {
-  CModel *pM = BuildRatesModel();
-  time_struct tt;
-  JulianConvert(0.0, Options.julian_start_day, Options.julian_start_year, tt);
-  pM->RecalculateHRUDerivedParams(Options, tt);
   std::vector<double> rates(MAX_CONNECTIONS, 0.0);
   double checksum = 0.0;
   std::printf("\nRates and constraints of one process for one HRU (%d HRUs of varied states, min of %d):\n", N_HRUS,
               N_REPEATS);
-  for (const Variant &variant : Variants()) {
-    std::unique_ptr<CHydroProcessABC> p(variant.make(*pM));
-    p->Initialize();
-    const int n = p->GetNumConnections();
-    double best = 1e99;
-    for (int r = 0; r < N_REPEATS; r++) {
-      const auto t0 = std::chrono::steady_clock::now();
-      for (int pass = 0; pass < N_PASSES; pass++) {
-        for (int k = 0; k < N_HRUS; k++) {
-          const CHydroUnit *pHRU = pM->GetHydroUnit(k);
-          const double *S = pHRU->GetStateVarArray();
-          std::fill(rates.begin(), rates.begin() + n, 0.0);
-          p->GetRatesOfChange(S, pHRU, Options, tt, rates.data());
-          p->ApplyConstraints(S, pHRU, Options, tt, rates.data());
-          checksum += rates[0];
+  const std::vector<Variant> variants = Variants();
+  for (HRU_type kind : {HRU_STANDARD, HRU_GLACIER}) {
+    CModel *pM = BuildRatesModel(kind);
+    time_struct tt;
+    JulianConvert(0.0, Options.julian_start_day, Options.julian_start_year, tt);
+    pM->RecalculateHRUDerivedParams(Options, tt);
+    for (const Variant &variant : variants) {
+      if (variant.kind != kind) { continue; }
+      std::unique_ptr<CHydroProcessABC> p(variant.make(*pM));
+      p->Initialize();
+      const int n = p->GetNumConnections();
+      double best = 1e99;
+      for (int r = 0; r < N_REPEATS; r++) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int pass = 0; pass < N_PASSES; pass++) {
+          for (int k = 0; k < N_HRUS; k++) {
+            const CHydroUnit *pHRU = pM->GetHydroUnit(k);
+            const double *S = pHRU->GetStateVarArray();
+            std::fill(rates.begin(), rates.begin() + n, 0.0);
+            p->GetRatesOfChange(S, pHRU, Options, tt, rates.data());
+            p->ApplyConstraints(S, pHRU, Options, tt, rates.data());
+            checksum += rates[0];
+          }
         }
+        best = std::min(best, Seconds(t0, std::chrono::steady_clock::now()));
       }
-      best = std::min(best, Seconds(t0, std::chrono::steady_clock::now()));
+      std::printf("  %-24s %3d connections %8.1f ns per call%s\n", variant.name.c_str(), n,
+                  best * 1e9 / (static_cast<double>(N_PASSES) * N_HRUS), kind == HRU_GLACIER ? " (glacier HRUs)" : "");
     }
-    std::printf("  %-24s %3d connections %8.1f ns per call\n", variant.name.c_str(), n,
-                best * 1e9 / (static_cast<double>(N_PASSES) * N_HRUS));
+    pModel = nullptr;
+    delete pM;
   }
   std::printf("  (checksum %.6g)\n", checksum);
-  pModel = nullptr;
-  delete pM;
 }
 
 // ---------------------------------------------------------------------------

@@ -18,10 +18,16 @@
 #include "model/Model.h"
 #include "processes/Abstraction.h"
 #include "processes/Baseflow.h"
+#include "processes/CanopyDrip.h"
+#include "processes/CanopyEvaporation.h"
+#include "processes/CanopySnowEvaporation.h"
 #include "processes/CapillaryRise.h"
 #include "processes/Convolution.h"
 #include "processes/CropHeatUnits.h"
 #include "processes/Flush.h"
+#include "processes/GlacierInfiltration.h"
+#include "processes/GlacierMelt.h"
+#include "processes/GlacierRelease.h"
 #include "processes/Infiltration.h"
 #include "processes/Interflow.h"
 #include "processes/LakeEvaporation.h"
@@ -29,7 +35,14 @@
 #include "processes/Overflow.h"
 #include "processes/Percolation.h"
 #include "processes/Precipitation.h"
+#include "processes/SnowAlbedoEvolve.h"
+#include "processes/SnowBalance.h"
+#include "processes/SnowMelt.h"
+#include "processes/SnowRefreeze.h"
+#include "processes/SnowSqueeze.h"
+#include "processes/SnowTempEvolve.h"
 #include "processes/SoilEvaporation.h"
+#include "processes/Sublimation.h"
 #include "processes/Split.h"
 #include "transport/TransportModel.h"
 
@@ -213,6 +226,46 @@ CHydroProcessABC *MakeLakeEvaporation(int v, const std::vector<int> &, const Wor
   return new CmvLakeEvaporation(static_cast<lakeevap_type>(v), st.pModel->GetLakeStorageIndex());
 }
 
+// Word 3 names the melt's store only for SNOBAL_SIMPLE_MELT; the other
+// variants fix their stores and do not read it.
+void SnowBalanceCommand(const Words &s, int, MainFileState &st) {
+  const char *unrecognized = "ParseMainInputFile: Unrecognized snow balance process representation";
+  snowbal_type type = SNOBAL_SIMPLE_MELT;
+  const bool simple = CmvSnowBalance::Keywords.Find(s[1], type) && type == SNOBAL_SIMPLE_MELT;
+  if (simple) {
+    RunProcessCommand(":SnowBalance",
+                      KeywordProcess<CmvSnowBalance, snowbal_type>(unrecognized, {{3, true}},
+                                                                   MakeFrom<CmvSnowBalance, snowbal_type>),
+                      s, st);
+  } else {
+    RunProcessCommand(":SnowBalance",
+                      KeywordProcess<CmvSnowBalance, snowbal_type>(unrecognized, {}, MakeOf<CmvSnowBalance, snowbal_type>),
+                      s, st);
+  }
+}
+
+// The unrecognised-keyword message quotes the keyword.
+void SnowAlbedoCommand(const Words &s, int, MainFileState &st) {
+  snowalb_type type = SNOALB_UBCWM;
+  if (!CmvSnowAlbedoEvolve::Keywords.Find(s[1], type)) {
+    ExitGracefully("ParseMainInputFile: Unrecognized snow albedo algorithm " + s[1], EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  RunProcessCommand(":SnowAlbedoEvolve",
+                    KeywordProcess<CmvSnowAlbedoEvolve, snowalb_type>(nullptr, {},
+                                                                      MakeOf<CmvSnowAlbedoEvolve, snowalb_type>),
+                    s, st);
+}
+
+ProcessLayout SnowSqueezeLayout() {
+  return {nullptr, nullptr,
+          [](int, sv_type *aSV, int *aLev, int &nSV) { CmvSnowSqueeze::GetParticipatingStateVarList(aSV, aLev, nSV); },
+          {{3, true}},
+          [](int, const std::vector<int> &i, const Words &, const MainFileState &) -> CHydroProcessABC * {
+            return new CmvSnowSqueeze(i[0]);
+          }};
+}
+
 ProcessLayout FlushLayout() {
   return {nullptr, nullptr, nullptr, {{2, true}, {3, true}},
           [](int, const std::vector<int> &i, const Words &, const MainFileState &) -> CHydroProcessABC * {
@@ -294,14 +347,50 @@ void AddProcessCommands(std::vector<CommandRow> &rows) {
           {{3, false}}, MakeFrom<CmvConvolution, convolution_type>)));
   // clang-format on
 
-  // Process classes not built yet.
-  const std::vector<std::vector<std::string>> stubs = {
-      {":SnowBalance"}, {":SnowMelt", ":Snowmelt"}, {":SnowRefreeze", ":Refreeze"}, {":SnowSqueeze"},
-      {":SnowAlbedoEvolve"}, {":SnowTempEvolve"}, {":Sublimation"}, {":CanopyEvaporation"},
-      {":CanopySnowEvaporation", ":CanopySnowEvap"}, {":CanopyDrip"}, {":GlacierMelt", ":GlacialMelt"},
-      {":GlacierRelease"}, {":GlacierInfiltration"},
-  };
-  for (const auto &names : stubs) { rows.push_back(StubCommand(names)); }
+  // clang-format off
+  rows.push_back({{":SnowBalance"}, 4, M::STOP, "Snow Balance (Melt/Refreeze) Processes", SnowBalanceCommand});
+  rows.push_back(ProcessCommand({":SnowMelt", ":Snowmelt"}, 4, "Snow Melt Process",
+      KeywordProcess<CmvSnowMelt, snowmelt_type>("ParseMainInputFile: Unrecognized snowmelt process representation",
+          {{3, true}}, MakeFrom<CmvSnowMelt, snowmelt_type>)));
+  rows.push_back(ProcessCommand({":SnowRefreeze", ":Refreeze"}, 4, "Snow Refreeze Process",
+      KeywordProcess<CmvSnowRefreeze, refreeze_type>(
+          "ParseMainInputFile: Unrecognized snow refreeze process representation",
+          {}, MakeOf<CmvSnowRefreeze, refreeze_type>)));
+  rows.push_back(ProcessCommand({":SnowSqueeze"}, 4, "Liquid Snow Release Process", SnowSqueezeLayout()));
+  rows.push_back({{":SnowAlbedoEvolve"}, 2, M::STOP, "Snow Albedo Evolution Process", SnowAlbedoCommand});
+  rows.push_back(ProcessCommand({":SnowTempEvolve"}, 3, "Snow temperature evolution Process",
+      KeywordProcess<CmvSnowTempEvolve, snowtemp_evolve_type>(
+          "ParseMainInputFile: Unrecognized snow temp evolution process representation",
+          {}, MakeOf<CmvSnowTempEvolve, snowtemp_evolve_type>)));
+  rows.push_back(ProcessCommand({":Sublimation"}, 4, "Sublimation Process",
+      KeywordProcess<CmvSublimation, sublimation_type>(
+          "ParseMainInputFile: Unrecognized sublimation process representation",
+          {}, MakeOf<CmvSublimation, sublimation_type>)));
+  rows.push_back(ProcessCommand({":CanopyEvaporation"}, 4, "Canopy Evaporation Process",
+      KeywordProcess<CmvCanopyEvap, canevap_type>(
+          "ParseMainInputFile: Unrecognized canopy evaporation process representation",
+          {}, MakeOf<CmvCanopyEvap, canevap_type>)));
+  rows.push_back(ProcessCommand({":CanopySnowEvaporation", ":CanopySnowEvap"}, 4, "Canopy Snow Evaporation Process",
+      KeywordProcess<CmvCanopySnowEvap, canevap_type>(
+          "ParseMainInputFile: Unrecognized canopy snow evaporation process representation",
+          {}, MakeOf<CmvCanopySnowEvap, canevap_type>)));
+  rows.push_back(ProcessCommand({":CanopyDrip"}, 4, "Canopy Drip Process",
+      KeywordProcess<CmvCanopyDrip, candrip_type>(
+          "ParseMainInputFile: Unrecognized canopy drip process representation",
+          {{3, true}}, MakeFrom<CmvCanopyDrip, candrip_type>)));
+  rows.push_back(ProcessCommand({":GlacierMelt", ":GlacialMelt"}, 4, "Glacier Melt Process",
+      KeywordProcess<CmvGlacierMelt, glacial_melt_type>(
+          "ParseMainInputFile: Unrecognized Glacier Melt process representation",
+          {}, MakeOf<CmvGlacierMelt, glacial_melt_type>)));
+  rows.push_back(ProcessCommand({":GlacierRelease"}, 4, "Glacial Release Process",
+      KeywordProcess<CmvGlacierRelease, glacial_release_type>(
+          "ParseMainInputFile: Unrecognized Glacier Release process representation",
+          {}, MakeOf<CmvGlacierRelease, glacial_release_type>)));
+  rows.push_back(ProcessCommand({":GlacierInfiltration"}, 4, "Glacial Infiltration Process",
+      KeywordProcess<CmvGlacierInfil, glacial_infil_type>(
+          "ParseMainInputFile: Unrecognized Glacier Infiltration process representation",
+          {}, MakeOf<CmvGlacierInfil, glacial_infil_type>)));
+  // clang-format on
 }
 
 void CheckPrecipitationConnections(const MainFileState &st) {

@@ -41,6 +41,7 @@ double GR4J_SH2(const double &t, const double &X4) {
 }
 
 CmvConvolution::CmvConvolution(convolution_type type, int to_index) : CHydroProcessABC(CONVOLVE), _type(type) {
+  DeclareUnconstrained();
   _nConv++;
   _n = _nConv;
   // Any index outside the model's stores is refused, not only -1: the

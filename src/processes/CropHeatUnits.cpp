@@ -33,6 +33,7 @@ double OntarioCropHeatUnits(double H, double T_max, double T_min, double T_avg, 
 
 CmvCropHeatUnitEvolve::CmvCropHeatUnitEvolve(CHUevolve_type type)
     : CHydroProcessABC(CROP_HEAT_UNIT_EVOLVE), _type(type) {
+  DeclareUnconstrained();
   const int iCHU = pModel->GetStateVarIndex(CROP_HEAT_UNITS);
   ExitGracefullyIf(iCHU < 0, "CROP HEAT EVOLVE: crop heat unit state variable required", EXIT_BAD_INPUT);
   ExitGracefullyIf(type != CHU_ONTARIO, "CmvCropHeatUnitEvolve::Constructor: undefined crop heat evolution algorithm",

@@ -56,6 +56,16 @@ double Mixed(double impermeable_frac, double w, double pervious_runoff) {
 
 const KeywordTable<infil_type> CmvInfiltration::Keywords{kInfiltrationKeywords};
 
+double UBCEffectiveImpermeableFraction(const CHydroUnit &hru, double deficit, double w) {
+  const double F_imp = hru.GetSurfaceProps()->IMPERMEABLE_FRAC;
+  const double b = (F_imp < 1.0) ? F_imp * std::pow(10.0, -deficit / hru.GetSoilProps(0)->UBC_INFIL_SOIL_DEF) : 1.0;
+  const double ponding = CGlobalParams::GetParams()->UBC_FLASH_PONDING;
+  double flash = 0.0;
+  if (w > ponding) { flash = 1.0 + std::log(w / UBC_FLASH_REFERENCE) / std::log(UBC_FLASH_REFERENCE / ponding); }
+  flash = Clamp01(flash);
+  return b + (1.0 - b) * flash;
+}
+
 double GR4JProductionInflow(double ponded, double C0, double x, double impermeable_frac) {
   if (!(C0 > 0.0)) { return 0.0; }
   const double t = std::tanh(std::max(ponded, 0.0) / C0);
@@ -236,16 +246,8 @@ void CmvInfiltration::GetGreenAmptRunoff(const double *state_vars, const CHydroU
 void CmvInfiltration::GetUBCWMRunoff(const double *state_vars, const CHydroUnit *pHRU, double w, double tstep,
                                      double *rates) const {
   const global_struct *G = CGlobalParams::GetParams();
-  const double F_imp = pHRU->GetSurfaceProps()->IMPERMEABLE_FRAC;
   const double deficit = std::max(0.0, pHRU->GetSoilCapacity(0) - state_vars[iTo[INFIL]]);  // mm
-
-  const double b = (F_imp < 1.0) ? F_imp * std::pow(10.0, -deficit / pHRU->GetSoilProps(0)->UBC_INFIL_SOIL_DEF) : 1.0;
-  double flash = 0.0;
-  if (w > G->UBC_FLASH_PONDING) {
-    flash = 1.0 + std::log(w / UBC_FLASH_REFERENCE) / std::log(UBC_FLASH_REFERENCE / G->UBC_FLASH_PONDING);
-  }
-  flash = Clamp01(flash);
-  const double E = b + (1.0 - b) * flash;
+  const double E = UBCEffectiveImpermeableFraction(*pHRU, deficit, w);
   g_debug_vars[UBC_IMPERMEABLE_DEBUG_SLOT] = E;
 
   const double to_top = std::min(deficit / tstep, w);

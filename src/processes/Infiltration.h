@@ -56,6 +56,13 @@ enum infil_type {
 // The slot of g_debug_vars that carries INF_UBC's effective impermeable fraction.
 constexpr int UBC_IMPERMEABLE_DEBUG_SLOT = 0;
 
+// Effective impermeable fraction (0-1) of UBC infiltration on an HRU whose
+// top soil layer lacks deficit mm, at an input of w mm/d: IMPERMEABLE_FRAC
+// shrunk by the deficit (UBC_INFIL_SOIL_DEF), raised by the flash factor
+// above UBC_FLASH_PONDING. Glacier infiltration forms its own the same way.
+class CHydroUnit;
+double UBCEffectiveImpermeableFraction(const CHydroUnit &hru, double deficit, double w);
+
 // Depth (mm) the GR4J production store takes of a ponded depth (mm), at
 // capacity C0 (mm), relative storage x (0-1) and impermeable fraction.
 double GR4JProductionInflow(double ponded, double C0, double x, double impermeable_frac);

@@ -25,7 +25,7 @@ void AddInterceptionParam(ParamListWriter &params, icept_method method, const ch
 }
 }  // namespace
 
-CmvPrecipitation::CmvPrecipitation() : CHydroProcessABC(PRECIPITATION) {}
+CmvPrecipitation::CmvPrecipitation() : CHydroProcessABC(PRECIPITATION) { DeclareUnconstrained(); }
 
 void CmvPrecipitation::GetParticipatingStateVarList(sv_type *aSV, int *aLev, int &nSV) {
   StoreListWriter(aSV, aLev, nSV).Add(ATMOS_PRECIP);

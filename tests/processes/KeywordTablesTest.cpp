@@ -9,15 +9,27 @@
 
 #include "processes/Abstraction.h"
 #include "processes/Baseflow.h"
+#include "processes/CanopyDrip.h"
+#include "processes/CanopyEvaporation.h"
+#include "processes/CanopySnowEvaporation.h"
 #include "processes/CapillaryRise.h"
 #include "processes/Convolution.h"
 #include "processes/CropHeatUnits.h"
+#include "processes/GlacierInfiltration.h"
+#include "processes/GlacierMelt.h"
+#include "processes/GlacierRelease.h"
 #include "processes/Infiltration.h"
 #include "processes/Interflow.h"
 #include "processes/LakeEvaporation.h"
 #include "processes/OpenWaterEvaporation.h"
 #include "processes/Percolation.h"
+#include "processes/SnowAlbedoEvolve.h"
+#include "processes/SnowBalance.h"
+#include "processes/SnowMelt.h"
+#include "processes/SnowRefreeze.h"
+#include "processes/SnowTempEvolve.h"
 #include "processes/SoilEvaporation.h"
+#include "processes/Sublimation.h"
 
 namespace {
 
@@ -107,6 +119,42 @@ TEST(KeywordTables, EveryCommandsKeywordsAndSynonyms) {
                 {"SOILEVAP_CHU", 10},
                 {"SOILEVAP_GR4J", 11}}),
       Describe(":CropHeatUnitEvolve", CmvCropHeatUnitEvolve::Keywords, {{"CHU_ONTARIO", 0}}),
+      Describe(":SnowBalance", CmvSnowBalance::Keywords,
+               {{"SNOBAL_SIMPLE_MELT", 0},
+                {"SNOBAL_COLD_CONTENT", 1},
+                {"SNOBAL_UBCWM", 3},
+                {"UBC", 3},
+                {"SNOBAL_CEMA_NIEGE", 4},
+                {"SNOBAL_TWO_LAYER", 5}}),
+      Describe(":SnowMelt", CmvSnowMelt::Keywords, {{"MELT_POTMELT", 0}}),
+      Describe(":SnowRefreeze", CmvSnowRefreeze::Keywords, {{"FREEZE_DEGREE_DAY", 0}}),
+      Describe(":SnowAlbedoEvolve", CmvSnowAlbedoEvolve::Keywords, {{"SNOALB_UBCWM", 0}, {"UBC", 0}}),
+      Describe(":SnowTempEvolve", CmvSnowTempEvolve::Keywords, {{"SNOTEMP_NEWTONS", 0}}),
+      Describe(":Sublimation", CmvSublimation::Keywords,
+               {{"SUBLIM_SVERDRUP", 0},
+                {"SUBLIM_KUZMIN", 1},
+                {"SUBLIM_CENTRAL_SIERRA", 2},
+                {"SUBLIM_PBSM", 3},
+                {"SUBLIM_WILLIAMS", 4}}),
+      Describe(":CanopyEvaporation", CmvCanopyEvap::Keywords,
+               {{"CANEVP_RUTTER", 0}, {"CANEVP_MAXIMUM", 1}, {"CANEVP_ALL", 2}}),
+      Describe(":CanopySnowEvaporation", CmvCanopySnowEvap::Keywords,
+               {{"CANEVP_RUTTER", 0},
+                {"CANEVP_MAXIMUM", 1},
+                {"MAXIMUM", 1},
+                {"CANEVP_ALL", 2},
+                {"ALL", 2},
+                {"HBV", 2}}),
+      Describe(":CanopyDrip", CmvCanopyDrip::Keywords, {{"CANDRIP_RUTTER", 0}, {"CANDRIP_SLOWDRAIN", 1}}),
+      Describe(":GlacierMelt", CmvGlacierMelt::Keywords,
+               {{"GMELT_SIMPLE_MELT", 0}, {"SIMPLE", 0}, {"GMELT_HBV", 1}, {"HBV", 1}, {"GMELT_UBC", 2}, {"UBC", 2}}),
+      Describe(":GlacierRelease", CmvGlacierRelease::Keywords,
+               {{"GRELEASE_LINEAR", 0},
+                {"LINEAR_STORAGE", 0},
+                {"GRELEASE_LINEAR_ANALYTIC", 1},
+                {"GRELEASE_HBV_EC", 2},
+                {"HBV_EC", 2}}),
+      Describe(":GlacierInfiltration", CmvGlacierInfil::Keywords, {{"GINFIL_UBCWM", 0}}),
   };
   for (const TableCase &c : cases) {
     SCOPED_TRACE(c.command);

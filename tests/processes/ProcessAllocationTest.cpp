@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "forcing/AllocationCounter.h"
 #include "foundation/Constants.h"
@@ -12,16 +13,30 @@
 #include "model/Model.h"
 #include "processes/Abstraction.h"
 #include "processes/Baseflow.h"
+#include "processes/CanopyDrip.h"
+#include "processes/CanopyEvaporation.h"
+#include "processes/CanopySnowEvaporation.h"
 #include "processes/CapillaryRise.h"
 #include "processes/Convolution.h"
 #include "processes/CropHeatUnits.h"
+#include "processes/GlacierInfiltration.h"
+#include "processes/GlacierMelt.h"
+#include "processes/GlacierRelease.h"
 #include "processes/Infiltration.h"
 #include "processes/Interflow.h"
 #include "processes/LakeEvaporation.h"
 #include "processes/OpenWaterEvaporation.h"
 #include "processes/Percolation.h"
 #include "processes/Precipitation.h"
+#include "processes/SnowAlbedoEvolve.h"
+#include "processes/SnowBalance.h"
+#include "processes/SnowMelt.h"
+#include "processes/SnowRefreeze.h"
+#include "processes/SnowSqueeze.h"
+#include "processes/SnowTempEvolve.h"
 #include "processes/SoilEvaporation.h"
+#include "processes/Sublimation.h"
+#include "properties/GlobalParams.h"
 #include "support/ProcessHarness.h"
 #include "support/TestEnvironment.h"
 
@@ -116,6 +131,57 @@ TEST(ProcessAllocationTest, NoVariantAllocatesPerCall) {
          [](soilevap_type t, CModel &) { return new CmvSoilEvap(t); });
   AddAll(h, CmvCropHeatUnitEvolve::Keywords, CmvCropHeatUnitEvolve::GetParticipatingStateVarList,
          [](CHUevolve_type t, CModel &) { return new CmvCropHeatUnitEvolve(t); });
+  // The snow, canopy and glacier classes; the variants that stop at their first rate are left out.
+  h.Builder()
+      .LandUse("CC_DECAY_COEFF", 0.1)
+      .LandUse("SNOW_PATCH_LIMIT", 20.0)
+      .LandUse("REFREEZE_FACTOR", 2.0)
+      .LandUse("HBV_MELT_GLACIER_CORR", 1.2)
+      .LandUse("GLAC_STORAGE_COEFF", 0.1)
+      .LandUse("HBV_GLACIER_KMIN", 0.05)
+      .LandUse("HBV_GLACIER_AG", 0.1)
+      .Vegetation("TRUNK_FRACTION", 0.2)
+      .Vegetation("STEMFLOW_FRAC", 0.1)
+      .Vegetation("DRIP_PROPORTION", 0.5);
+  h.Process(CmvSnowBalance::GetParticipatingStateVarList, SNOBAL_SIMPLE_MELT, [](CModel &m) {
+    const std::pair<const char *, double> globals[] = {
+        {"AVG_ANNUAL_SNOW", 100.0}, {"MAX_SWE_SURFACE", 20.0},   {"SNOW_SWI", 0.05},       {"AIRSNOW_COEFF", 1.0},
+        {"UBC_GW_SPLIT", 0.3},      {"UBC_FLASH_PONDING", 10.0}, {"UBC_MAX_SNOW_ALBEDO", 0.95},
+        {"UBC_MIN_SNOW_ALBEDO", 0.3}, {"UBC_ALBASE", 0.65},      {"UBC_ALBREC", 0.9},      {"UBC_MAX_CUM_MELT", 600.0},
+        {"UBC_ALBSNW", 15.0}};
+    for (const auto &g : globals) { CGlobalParams::SetGlobalProperty(g.first, g.second); }
+    return new CmvSnowBalance(SNOBAL_SIMPLE_MELT, m.GetStateVarIndex(PONDED_WATER));
+  });
+  for (snowbal_type t : {SNOBAL_COLD_CONTENT, SNOBAL_UBCWM, SNOBAL_CEMA_NIEGE, SNOBAL_TWO_LAYER}) {
+    h.Process(CmvSnowBalance::GetParticipatingStateVarList, t, [t](CModel &) { return new CmvSnowBalance(t); });
+  }
+  AddAll(h, CmvSnowMelt::Keywords, CmvSnowMelt::GetParticipatingStateVarList,
+         [](snowmelt_type t, CModel &m) { return new CmvSnowMelt(t, m.GetStateVarIndex(SNOW_LIQ)); });
+  AddAll(h, CmvSnowRefreeze::Keywords, CmvSnowRefreeze::GetParticipatingStateVarList,
+         [](refreeze_type t, CModel &) { return new CmvSnowRefreeze(t); });
+  h.Process(CmvSnowSqueeze::GetParticipatingStateVarList,
+            [](CModel &m) { return new CmvSnowSqueeze(m.GetStateVarIndex(PONDED_WATER)); });
+  AddAll(h, CmvSnowAlbedoEvolve::Keywords, CmvSnowAlbedoEvolve::GetParticipatingStateVarList,
+         [](snowalb_type t, CModel &) { return new CmvSnowAlbedoEvolve(t); });
+  AddAll(h, CmvSnowTempEvolve::Keywords, CmvSnowTempEvolve::GetParticipatingStateVarList,
+         [](snowtemp_evolve_type t, CModel &) { return new CmvSnowTempEvolve(t); });
+  for (sublimation_type t : {SUBLIM_SVERDRUP, SUBLIM_KUZMIN, SUBLIM_CENTRAL_SIERRA}) {
+    h.Process(CmvSublimation::GetParticipatingStateVarList, t, [t](CModel &) { return new CmvSublimation(t); });
+  }
+  AddAll(h, CmvCanopyEvap::Keywords, CmvCanopyEvap::GetParticipatingStateVarList,
+         [](canevap_type t, CModel &) { return new CmvCanopyEvap(t); });
+  for (canevap_type t : {CANEVP_MAXIMUM, CANEVP_ALL}) {
+    h.Process(CmvCanopySnowEvap::GetParticipatingStateVarList, t, [t](CModel &) { return new CmvCanopySnowEvap(t); });
+  }
+  AddAll(h, CmvCanopyDrip::Keywords, CmvCanopyDrip::GetParticipatingStateVarList,
+         [](candrip_type t, CModel &m) { return new CmvCanopyDrip(t, m.GetStateVarIndex(PONDED_WATER)); });
+  AddAll(h, CmvGlacierMelt::Keywords, CmvGlacierMelt::GetParticipatingStateVarList,
+         [](glacial_melt_type t, CModel &) { return new CmvGlacierMelt(t); });
+  AddAll(h, CmvGlacierRelease::Keywords, CmvGlacierRelease::GetParticipatingStateVarList,
+         [](glacial_release_type t, CModel &) { return new CmvGlacierRelease(t); });
+  AddAll(h, CmvGlacierInfil::Keywords, CmvGlacierInfil::GetParticipatingStateVarList,
+         [](glacial_infil_type t, CModel &) { return new CmvGlacierInfil(t); });
+  h.AllowNegative(GLACIER_ICE);
   for (HRU_type kind : ProcessHarness::kKinds) {
     h.State(kind, SOIL, 0, 80.0).State(kind, SOIL, 1, 50.0).State(kind, PONDED_WATER, -1, 20.0);
     h.State(kind, SNOW, -1, 30.0).State(kind, DEPRESSION, -1, 2.0);
@@ -130,6 +196,13 @@ TEST(ProcessAllocationTest, NoVariantAllocatesPerCall) {
     F.temp_daily_max = 20.0;
     F.temp_daily_min = 8.0;
     F.temp_daily_ave = 14.0;
+    F.potential_melt = 3.0;
+    F.day_length = 0.5;
+    F.subdaily_corr = 1.0;
+    F.rel_humidity = 0.5;
+    F.wind_vel = 2.0;
+    F.air_pres = 95.0;
+    F.air_dens = 1.2;
   }
   h.Step(3);  // the harness checks balance, bounds and finiteness; the solver's arrays exist from here on
 

@@ -137,6 +137,20 @@ TEST(SoilEvaporationRates, GR4JNetOfOpenWaterEvaporation) {
   }
 }
 
+// Open-water evaporation passes its rate on within one HRU's pass; an HRU where
+// it did not run must not see another HRU's or an earlier step's value.
+TEST(SoilEvaporationTest, GR4JStepsWithoutOpenWaterEvaporationReadNone) {
+  ScopedOutputDir dir;
+  ProcessHarness h;
+  h.Builder().Method(EULER);
+  h.State(HRU_STANDARD, SOIL, 0, 100.0);
+  BuildSoilEvap(h, SOILEVAP_GR4J);
+  g_debug_vars[OW_EVAP_DEBUG_SLOT] = PET_C;  // left over from elsewhere
+  const double expected = 100.0 - GR4JSoilEvaporation(100.0, 200.0, PET_C);
+  h.Step(1);
+  EXPECT_NEAR(h.Get(HRU_STANDARD, SOIL, 0), expected, 1e-12);
+}
+
 TEST(SoilEvaporationRates, UBCWithAnImpermeableSurface) {
   ScopedOutputDir dir;
   ProcessHarness h;
