@@ -10,7 +10,9 @@
 
 double BasicDecayRate(double k, double M) { return k * M; }
 
-double AnalyticDecayRate(double k, double M, double dt) { return M * (1.0 - std::exp(-k * dt)) / dt; }
+double AnalyticDecayFraction(double k, double dt) { return 1.0 - std::exp(-k * dt); }
+
+double AnalyticDecayRate(double k, double M, double dt) { return M * AnalyticDecayFraction(k, dt) / dt; }
 
 CmvDecay::CmvDecay(const std::string &constit_name, decay_type dtype, CTransportModel *pTransportModel)
     : CHydroProcessABC(DECAY), _pTransModel(pTransportModel), _dtype(dtype) {
@@ -44,6 +46,7 @@ void CmvDecay::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU
                                 const time_struct &tt, double *rates) const {
   const double k = _pTransModel->GetConstituentParams(_constit_index)->decay_coeff;
   const double dt = Options.timestep;
+  const double fraction = _dtype == DECAY_ANALYTIC ? AnalyticDecayFraction(k, dt) : 0.0;  // of the step
   const int iHRU = pHRU->GetGlobalIndex();
   for (int ii = 0; ii < nConnections; ii++) {
     double Cs;
@@ -51,7 +54,7 @@ void CmvDecay::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU
     const double M = state_vars[iFrom[ii]];
     switch (_dtype) {
       case DECAY_BASIC: rates[ii] = BasicDecayRate(k, M); break;
-      case DECAY_ANALYTIC: rates[ii] = AnalyticDecayRate(k, M, dt); break;
+      case DECAY_ANALYTIC: rates[ii] = M * fraction / dt; break;  // AnalyticDecayRate, its fraction made once
       default: ExitGracefully("CmvDecay::GetRatesOfChange: undefined decay type", EXIT_BAD_INPUT);
     }
   }

@@ -21,6 +21,7 @@ enum decay_type { DECAY_BASIC = 0, DECAY_ANALYTIC = 1 };
 // First-order decay rates: coefficient k [1/d], mass M [kg/m2], step dt [d] -> [kg/m2/d].
 double BasicDecayRate(double k, double M);
 double AnalyticDecayRate(double k, double M, double dt);
+double AnalyticDecayFraction(double k, double dt);  // of the mass lost over a step of dt
 
 class CmvDecay : public CHydroProcessABC {
  public:
