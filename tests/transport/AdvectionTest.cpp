@@ -198,6 +198,33 @@ TEST_F(AdvectionTest, FluxNeverTakesMoreThanTheWholeMass) {
   EXPECT_NEAR(Mass(*m, 0, 0, SOIL, 0), M, 1e-21);
 }
 
+// Water a cascade passes on beyond a full store moves from the process's
+// source straight into the next store, and carries the source's concentration.
+TEST_F(AdvectionTest, CascadeWaterCarriesItsSourcesConcentration) {
+  ModelBuilder b;
+  b.Process([](CModel &) {
+    CmvFlush *pFlush = new CmvFlush(iPOND, iSOIL0);
+    const int chain[2] = {iSOIL0, iSOIL1};
+    pFlush->AddCascade(chain, 2);
+    return pFlush;
+  });
+  Constituent(b, "Tracer");
+  b.SubBasin(1, -1).HRU(1, 1, 1.0).State(PONDED_WATER, -1, 80.0).State(SOIL, 0, 190.0).State(SOIL, 1, 80.0);
+  b.Gauge("G");
+  CModel *m = b.Build();
+  ASSERT_EQ(m->GetHydroUnit(0)->GetSoilCapacity(0), 200.0);  // 0.5 m at a porosity of 0.4
+  SetConcentration(*m, 0, 0, PONDED_WATER, -1, 10.0);
+  SetConcentration(*m, 0, 0, SOIL, 0, 2.0);
+  SetConcentration(*m, 0, 0, SOIL, 1, 1.0);
+  m->Initialize(::Options);
+  TransportStepper(m).Step();
+  ASSERT_DOUBLE_EQ(Water(*m, 0, SOIL, 0), 200.0);
+  ASSERT_DOUBLE_EQ(Water(*m, 0, SOIL, 1), 150.0);
+  EXPECT_NEAR(Mass(*m, 0, 0, SOIL, 0), (190.0 * 2.0 + 10.0 * 10.0) * KG_PER_M2_PER_MGL_MM, 1e-18);
+  EXPECT_NEAR(Mass(*m, 0, 0, SOIL, 1), (80.0 * 1.0 + 70.0 * 10.0) * KG_PER_M2_PER_MGL_MM, 1e-18);
+  EXPECT_NEAR(Mass(*m, 0, 0, PONDED_WATER), 0.0, 1e-18);
+}
+
 TEST_F(AdvectionTest, BackwardFluxCarriesTheConcentrationOfItsToStore) {
   ModelBuilder b;
   CModel *m = BuildOneHRU(b, [](ModelBuilder &mb) { Flow(mb, SOIL, 0, SOIL, 1, -5.0); });
