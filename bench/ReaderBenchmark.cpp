@@ -14,8 +14,22 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Constants.h"
+#include "foundation/Globals.h"
+#include "foundation/Options.h"
 #include "foundation/Parser.h"
+#include "foundation/StateVariables.h"
 #include "foundation/TextConversions.h"
+#include "forcing/Gauge.h"
+#include "input/HRUFileReader.h"
+#include "input/ParseInput.h"
+#include "input/TimeSeriesFileReader.h"
+#include "model/Model.h"
+#include "properties/LandUseClass.h"
+#include "properties/SoilClass.h"
+#include "properties/SoilProfile.h"
+#include "properties/VegetationClass.h"
+#include "routing/SubBasin.h"
 
 namespace {
 
@@ -114,6 +128,75 @@ double Seconds(Pass pass) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// ---- the readers' full passes: every object of the file made ----------------
+
+// A model as the earlier files leave it for the file read: the HRU file's
+// classes, profile and sub-basins, or the gauges a data table names.
+enum class Prepared { NOTHING, GAUGES, BASINS };
+
+// The readers' warnings go to the errors file of this directory, not the working one.
+std::string g_bench_dir;
+
+CModel *PreparedModel(Prepared what) {
+  SetOptionStartValues(Options);
+  Options.silent_mode = true;
+  Options.output_dir = g_bench_dir;
+  g_output_directory = g_bench_dir;
+  Options.routing = ROUTE_NONE;
+  CModel *m = new CModel(SOIL_MULTILAYER, 2, Options);
+  pModel = m;
+  if (what == Prepared::GAUGES) {
+    for (int g = 0; g < N_GAUGES; g++) { m->AddGauge(new CGauge("G" + std::to_string(g), 45.0, -80.0, 300.0)); }
+  }
+  if (what == Prepared::BASINS) {
+    new CLandUseClass("FOREST");  // the registries own the classes
+    new CVegetationClass("CONIFER");
+    const CSoilClass *loam = new CSoilClass("LOAM");
+    CSoilProfile *profile = new CSoilProfile("LOAM_2L");
+    profile->AddHorizon(0.5, loam);
+    profile->AddHorizon(1.0, loam);
+    for (long b = 1; b <= 1 + N_HRUS / 100; b++) {
+      m->AddSubBasin(new CSubBasin(b, "B" + std::to_string(b), m, -1, nullptr, PARAM_AUTO, PARAM_AUTO, false));
+    }
+  }
+  return m;
+}
+
+// Reads the file with its reader into a prepared model; gives the seconds
+// the reader took, the model's making and unmaking left out.
+double ReaderSeconds(const std::string &path, bool (*reader)(CModel *&, const optStruct &), Prepared what,
+                     long &made) {
+  CModel *m = PreparedModel(what);
+  const auto start = std::chrono::steady_clock::now();
+  if (reader == ParseTimeSeriesFile) {
+    Options.jdt_filename = path;
+  } else {
+    Options.jdh_filename = path;
+  }
+  const bool read = reader(m, Options);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  made = read ? (reader == ParseTimeSeriesFile ? m->GetNumGauges() : m->GetNumHRUs()) : -1;
+  pModel = nullptr;
+  delete m;
+  return seconds;
+}
+
+// Small files are read more often: their few milliseconds are easily disturbed.
+bool CompareReader(const char *label, const std::string &path, bool (*reader)(CModel *&, const optStruct &),
+                   Prepared what, long expected) {
+  long words = 0, made = 0;
+  double raw = 1e99, full = 1e99;
+  const int reps = std::filesystem::file_size(path) < 10000000 ? 7 : 2;
+  for (int rep = 0; rep < reps; rep++) {
+    raw = std::min(raw, Seconds([&] { RawPass(path, words); }));
+    full = std::min(full, ReaderSeconds(path, reader, what, made));
+  }
+  std::printf("%-22s %8.1f MB %11ld words   raw %7.3f s   full reader     %7.3f s   ratio %5.2f\n", label,
+              static_cast<double>(std::filesystem::file_size(path)) / 1.0e6, words, raw, full, full / raw);
+  if (made != expected) { std::printf("  the reader made %ld objects, not %ld\n", made, expected); }
+  return made == expected;
+}
+
 bool Compare(const char *label, const std::string &path) {
   long rawWords = 0, tokWords = 0;
   double rawSum = 0.0, tokSum = 0.0;
@@ -147,6 +230,7 @@ int main(int argc, char *argv[]) {
     return 1;
   }
   const std::string dir = pattern + "/";
+  g_bench_dir = dir;
   std::printf("Writing %d years of hourly data for %d gauges and %d HRUs to %s\n", years, N_GAUGES, N_HRUS,
               dir.c_str());
   WriteGaugeTable(dir + "table.jdt", nRows);
@@ -156,6 +240,13 @@ int main(int argc, char *argv[]) {
   bool ok = Compare("gauge data table", dir + "table.jdt");
   ok = Compare("per-gauge data blocks", dir + "blocks.jdt") && ok;
   ok = Compare("HRU file", dir + "basin.jdh") && ok;
+  CStateVariable::Initialize();
+  // The HRU file first: the large series passes leave a heap that later
+  // small allocations pay for again.
+  ok = CompareReader("HRU file", dir + "basin.jdh", ParseHRUPropsFile, Prepared::BASINS, N_HRUS) && ok;
+  ok = CompareReader("gauge data table", dir + "table.jdt", ParseTimeSeriesFile, Prepared::GAUGES, N_GAUGES) && ok;
+  ok = CompareReader("per-gauge data blocks", dir + "blocks.jdt", ParseTimeSeriesFile, Prepared::NOTHING, N_GAUGES) &&
+       ok;
 
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -2,6 +2,7 @@
 // Each reads the body of its block, up to and including the closing line, so
 // that the caller's next read meets the next command.
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <vector>
@@ -71,6 +72,19 @@ void NoteNonNumeric(const CParser *p) {
                  EXIT_BAD_INPUT_NOTED);
 }
 
+// One conversion tells both the value and whether the word is a number (a
+// word of no number reads 0, as s_to_d gives it): these loops read millions.
+double ValueOrNote(const std::string &word, const CParser *p) {
+  const char *start = word.c_str();
+  char *end = nullptr;
+  const double v = std::strtod(start, &end);
+  if (end == start) {
+    NoteNonNumeric(p);
+    return 0.0;
+  }
+  return v;
+}
+
 void ReserveValues(std::vector<double> &v, int count) {
   try {
     v.reserve(static_cast<size_t>(std::min(count, RESERVE_LIMIT)));
@@ -108,8 +122,7 @@ std::unique_ptr<CTimeSeries> CTimeSeries::Parse(CParser *p, bool is_pulse, const
         std::cout << " n | nMeasurements " << values.size() << " " << h.count << std::endl;
         ExitGracefully("CTimeSeries::Parse: Bad number of time series points", EXIT_BAD_INPUT);
       }
-      if (!is_numeric(s[i])) { NoteNonNumeric(p); }
-      values.push_back(s_to_d(s[i]));
+      values.push_back(ValueOrNote(s[i], p));
     }
   }
   p->Tokenize(s, Len);  // the closing line, whatever it holds
@@ -163,8 +176,7 @@ std::vector<std::unique_ptr<CTimeSeries>> CTimeSeries::ParseMultiple(CParser *p,
                      EXIT_BAD_INPUT);
     }
     for (int i = 0; i < Len; i++) {
-      if (!is_numeric(s[i])) { NoteNonNumeric(p); }
-      columns[static_cast<size_t>(i)].push_back(s_to_d(s[i]));
+      columns[static_cast<size_t>(i)].push_back(ValueOrNote(s[i], p));
     }
     rows++;
   }

@@ -45,6 +45,9 @@ const char *TypeText(exitcode code) {
 
   CStateVariable::Destroy();
 
+#ifdef JENDO_FUZZ
+  throw JendoFuzzExit{code};
+#endif
   if (Options.end_pause) {
     std::cout << "Press the ENTER key to continue" << std::endl;
     std::cin.get();

@@ -43,6 +43,14 @@ class ScopedReaderContext {
   bool _atEnd = false;
 };
 
+#ifdef JENDO_FUZZ
+// Fuzz builds only: the error exit throws this instead of ending the process,
+// so that one process can read many inputs. The product never throws.
+struct JendoFuzzExit {
+  exitcode code;
+};
+#endif
+
 // Records the message and, unless the code is EXIT_BAD_INPUT_NOTED, ends the
 // process: status 0 for EXIT_FINISHED, 1 for every other code.
 void ExitGracefully(const std::string &statement, exitcode code);

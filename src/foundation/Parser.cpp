@@ -14,7 +14,8 @@ CParser::CParser(std::istream &input, const std::string &filename, int line_star
     : _input(input), _lineno(line_start), _filename(filename) {}
 
 bool CParser::Tokenize(std::vector<std::string> &s, int &Len) {
-  std::string line;
+  std::string &line = _line;
+  line.clear();
   while (line.empty()) {
     // A stream that failed without reaching its end (never opened, read
     // error) would otherwise give empty lines for ever.
@@ -29,22 +30,29 @@ bool CParser::Tokenize(std::vector<std::string> &s, int &Len) {
                    EXIT_BAD_INPUT);
   }
 
-  std::vector<std::string> words;
+  // Words are written over the array's earlier ones, so that a line costs no
+  // allocation once the array has grown to it.
+  size_t n = 0;
   size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && IsDelimiter(line[i])) { i++; }
     if (i == line.size()) { break; }
     const size_t start = i;
     while (i < line.size() && !IsDelimiter(line[i])) { i++; }
-    if (words.size() == static_cast<size_t>(MAXINPUTITEMS)) {
+    if (n == static_cast<size_t>(MAXINPUTITEMS)) {
       ExitGracefully("CParser::Tokenize: line " + std::to_string(_lineno) + " of file " + _filename +
                          " has more than " + std::to_string(MAXINPUTITEMS) + " words",
                      EXIT_BAD_INPUT);
     }
-    words.push_back(line.substr(start, i - start));
+    if (n < s.size()) {
+      s[n].assign(line, start, i - start);
+    } else {
+      s.emplace_back(line, start, i - start);
+    }
+    n++;
   }
-  Len = static_cast<int>(words.size());
-  s = std::move(words);
+  s.resize(n);
+  Len = static_cast<int>(n);
   return false;
 }
 

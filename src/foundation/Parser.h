@@ -39,4 +39,5 @@ class CParser {
   std::istream &_input;
   int _lineno;
   std::string _filename;
+  std::string _line;  // the line being split; its room is kept from line to line
 };

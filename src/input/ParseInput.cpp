@@ -6,18 +6,13 @@
 
 #include "foundation/ErrorExit.h"
 #include "foundation/Options.h"
+#include "input/ClassPropertiesReader.h"
+#include "input/HRUFileReader.h"
+#include "input/InitialConditionsReader.h"
 #include "input/MainInputFile.h"
+#include "input/TimeSeriesFileReader.h"
 #include "model/Model.h"
 #include "routing/SubBasin.h"
-
-namespace {
-// Until their readers are built the other four files are only opened.
-bool OpenInputFile(const std::string &path) {
-  std::ifstream in(path);
-  if (!in.is_open()) { std::cout << "Cannot find file " << path << std::endl; }
-  return in.is_open();
-}
-}  // namespace
 
 void SetReservoirStageOutput(const CModel &model, optStruct &Options) {
   for (int p = 0; p < model.GetNumSubBasins(); p++) {
@@ -80,11 +75,11 @@ void SetOptionStartValues(optStruct &Options) {
 
 bool ParseInputFiles(CModel *&pModel, optStruct &Options) {
   ExitGracefullyIf(!ParseMainInputFile(pModel, Options), "Cannot find or read .jdi file", EXIT_BAD_INPUT);
-  ExitGracefullyIf(!OpenInputFile(Options.jdp_filename), "Cannot find or read .jdp file", EXIT_BAD_INPUT);
-  ExitGracefullyIf(!OpenInputFile(Options.jdh_filename), "Cannot find or read .jdh file", EXIT_BAD_INPUT);
+  ExitGracefullyIf(!ParseClassPropertiesFile(pModel, Options), "Cannot find or read .jdp file", EXIT_BAD_INPUT);
+  ExitGracefullyIf(!ParseHRUPropsFile(pModel, Options), "Cannot find or read .jdh file", EXIT_BAD_INPUT);
   SetReservoirStageOutput(*pModel, Options);
-  ExitGracefullyIf(!OpenInputFile(Options.jdc_filename), "Cannot find or read .jdc file", EXIT_BAD_INPUT);
-  ExitGracefullyIf(!OpenInputFile(Options.jdt_filename), "Cannot find or read .jdt file", EXIT_BAD_INPUT);
+  ExitGracefullyIf(!ParseInitialConditionsFile(pModel, Options), "Cannot find or read .jdc file", EXIT_BAD_INPUT);
+  ExitGracefullyIf(!ParseTimeSeriesFile(pModel, Options), "Cannot find or read .jdt file", EXIT_BAD_INPUT);
   if (!Options.silent_mode) { std::cout << "...model input successfully parsed" << "\n" << std::endl; }
   return true;
 }

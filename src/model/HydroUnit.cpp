@@ -69,11 +69,11 @@ CHydroUnit::CHydroUnit(const CModelABC *pMod, int ID, int global_ind, double are
   if (basin_index < 0) {
     ExitGracefully(HRUText(ID) + " has a bad subbasin index specified", EXIT_BAD_INPUT_NOTED);
   }
-  ExitGracefullyIf(soil_prof == nullptr, HRUText(ID) + ": invalid soil profile specified", EXIT_BAD_INPUT);
-  ExitGracefullyIf(lult_class == nullptr, HRUText(ID) + ": invalid land use class specified", EXIT_BAD_INPUT);
-  ExitGracefullyIf(veg_class == nullptr, HRUText(ID) + ": invalid vegetation class specified",
-                   EXIT_BAD_INPUT);
-  ExitGracefullyIf(pMod == nullptr, HRUText(ID) + ": invalid model pointer specified", EXIT_RUNTIME_FAULT);
+  // The messages are built only when needed: a reader makes thousands of HRUs.
+  if (soil_prof == nullptr) { ExitGracefully(HRUText(ID) + ": invalid soil profile specified", EXIT_BAD_INPUT); }
+  if (lult_class == nullptr) { ExitGracefully(HRUText(ID) + ": invalid land use class specified", EXIT_BAD_INPUT); }
+  if (veg_class == nullptr) { ExitGracefully(HRUText(ID) + ": invalid vegetation class specified", EXIT_BAD_INPUT); }
+  if (pMod == nullptr) { ExitGracefully(HRUText(ID) + ": invalid model pointer specified", EXIT_RUNTIME_FAULT); }
   if (soil_prof == nullptr || lult_class == nullptr || veg_class == nullptr || pMod == nullptr) {
     return;
   }

@@ -40,7 +40,11 @@ TEST(InputSequenceTest, AllFiveReadGivesTheParsedNotice) {
   Options.jdt_filename = "m.jdt";
   ::testing::internal::CaptureStdout();
   EXPECT_TRUE(ParseInputFiles(pModel, Options));
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "...model input successfully parsed\n\n");
+  // The class-properties reader's progress lines come first.
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string notice = "...model input successfully parsed\n\n";
+  ASSERT_GE(out.size(), notice.size()) << out;
+  EXPECT_EQ(out.substr(out.size() - notice.size()), notice);
   ASSERT_NE(pModel, nullptr);
   EXPECT_EQ(pModel->GetNumSoilLayers(), 2);
   EXPECT_EQ(Options.duration, 10.0);
@@ -65,7 +69,7 @@ TEST(InputSequenceTest, FilesNamedInTheMainFileAreTheOnesRead) {
   for (const char *f : {"m.jdp", "m.jdc", "m.jdt"}) { WriteTextFile(dir.Path() + f, ""); }
   const JendoRun r = RunJendo(dir, "m");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("Cannot find file other.jdh\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ERROR opening file: other.jdh\n"), std::string::npos) << r.out;
   EXPECT_EQ(LastLine(dir.ErrorsFilePath()), "ERROR : Cannot find or read .jdh file");
 }
 
@@ -84,11 +88,13 @@ TEST(InputSequenceTest, RecordedErrorsStopTheRunOnlyAfterTheFiveFiles) {
   for (const char *f : OTHER_FILES) { WriteTextFile(dir.Path() + f, ""); }
   const JendoRun r = RunJendo(dir, "m -s");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(ReadLines(dir.ErrorsFilePath()),
-            (std::vector<std::string>{
-                "ERROR : ParseMainInputFile: Unrecognized routing method (file m.jdi, line 2)",
-                "ERROR : ParseMainInputFile: Unrecognized PET calculation method (file m.jdi, line 3)",
-                "ERROR : Errors found in input data. See Jendo_errors.txt for details"}));
+  // The empty class-properties file records its own errors before the stop.
+  const std::vector<std::string> lines = ReadLines(dir.ErrorsFilePath());
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "ERROR : ParseMainInputFile: Unrecognized routing method (file m.jdi, line 2)");
+  EXPECT_EQ(lines[1], "ERROR : ParseMainInputFile: Unrecognized PET calculation method (file m.jdi, line 3)");
+  EXPECT_NE(lines[lines.size() - 2].find("(file m.jdp, end of file)"), std::string::npos) << lines[lines.size() - 2];
+  EXPECT_EQ(lines.back(), "ERROR : Errors found in input data. See Jendo_errors.txt for details");
 
   // The same file without its other four: the first missing one stops it at once.
   ScopedOutputDir alone;

@@ -1,0 +1,310 @@
+// Bad input of every family in the five files, as a user meets it: jendo run
+// on an edited copy of the tiny model ends with status 1, an "ERROR : " line
+// that starts with the row's text and names the file and the line, nothing
+// in the output directory but the errors file, and its inputs unchanged.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TestEnvironment.h"
+
+namespace {
+
+enum edit_kind {
+  REPLACE,   // the first line holding the anchor becomes the text
+  INSERT,    // the text is put after the first line holding the anchor
+  DELETE,    // the first line holding the anchor goes
+  TRUNCATE,  // the file ends before the first line holding the anchor
+  MISSING    // the file is not there
+};
+
+struct CatalogueRow {
+  const char *label;
+  const char *file;  // extension of the edited file
+  edit_kind edit;
+  const char *anchor;
+  std::string text;
+  const char *message;      // start of the expected "ERROR : " message
+  const char *also = "";    // a second message the run must show (console or errors file), when not empty
+};
+
+const char *const kExtensions[] = {"jdi", "jdp", "jdh", "jdc", "jdt"};
+
+std::string Edited(const std::string &original, const CatalogueRow &row) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < original.size()) {
+    const size_t end = original.find('\n', start);
+    lines.push_back(original.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    start = end == std::string::npos ? original.size() : end + 1;
+  }
+  size_t at = 0;
+  while (at < lines.size() && lines[at].find(row.anchor) == std::string::npos) { at++; }
+  EXPECT_LT(at, lines.size()) << "no line of tiny." << row.file << " holds \"" << row.anchor << "\"";
+  if (at < lines.size()) {
+    switch (row.edit) {
+      case REPLACE: lines[at] = row.text; break;
+      case INSERT: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1, row.text); break;
+      case DELETE: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
+      case TRUNCATE: lines.resize(at); break;
+      case MISSING: break;
+    }
+  }
+  std::string text;
+  for (const std::string &l : lines) { text += l + "\n"; }
+  return text;
+}
+
+// What the run shows: its console and its errors file.
+struct RunResult {
+  int status;
+  std::string console;
+  std::vector<std::string> errors_file;
+};
+
+RunResult RunEdited(const ScopedOutputDir &dir, const CatalogueRow &row) {
+  const std::string fixtures = std::string(JENDO_FIXTURES) + "/tiny/";
+  std::vector<std::pair<std::string, std::string>> inputs;
+  for (const char *ext : kExtensions) {
+    const std::string original = ReadTextFile(fixtures + "tiny." + ext);
+    if (row.file == std::string(ext)) {
+      if (row.edit == MISSING) { continue; }
+      inputs.emplace_back(ext, Edited(original, row));
+    } else {
+      inputs.emplace_back(ext, original);
+    }
+  }
+  for (const auto &in : inputs) { WriteTextFile(dir.Path() + "tiny." + in.first, in.second); }
+  std::filesystem::create_directories(dir.Path() + "out");
+
+  RunResult r;
+  r.status = RunCommand("cd '" + dir.Path() + "' && '" + std::string(JENDO_EXE) + "' tiny -o out/ < /dev/null 2>&1",
+                        r.console);
+  r.errors_file = ReadLines(dir.Path() + "out/Jendo_errors.txt");
+
+  for (const auto &in : inputs) {
+    EXPECT_EQ(ReadTextFile(dir.Path() + "tiny." + in.first), in.second) << "tiny." << in.first << " was changed";
+  }
+  std::vector<std::string> produced;
+  for (const auto &entry : std::filesystem::directory_iterator(dir.Path() + "out")) {
+    produced.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(produced, std::vector<std::string>{"Jendo_errors.txt"});
+  return r;
+}
+
+// The errors file's text with the lines that continue a message joined back.
+std::string ErrorsText(const RunResult &r) {
+  std::string text;
+  for (const std::string &l : r.errors_file) { text += l + "\n"; }
+  return text;
+}
+
+void CheckRow(const CatalogueRow &row) {
+  SCOPED_TRACE(std::string(row.label) + " (tiny." + row.file + ")");
+  ScopedOutputDir dir;
+  const RunResult r = RunEdited(dir, row);
+  EXPECT_EQ(r.status, 1) << r.console;
+  const std::string text = ErrorsText(r);
+  const std::string wanted = std::string("ERROR : ") + row.message;
+  const size_t at = text.find(wanted);
+  ASSERT_NE(at, std::string::npos) << "errors file:\n" << text;
+  if (row.edit == MISSING) {  // no file, no line: the console names the file that is not there
+    EXPECT_NE(r.console.find(std::string("tiny.") + row.file), std::string::npos) << r.console;
+    return;
+  }
+  // The message names its place: the file it came from and a line or its end.
+  const size_t line_end = text.find(")\n", at);
+  ASSERT_NE(line_end, std::string::npos) << text.substr(at);
+  const std::string message = text.substr(at, line_end + 1 - at);
+  const size_t place = message.rfind(" (file ");
+  ASSERT_NE(place, std::string::npos) << message;
+  const std::string where = message.substr(place);
+  EXPECT_TRUE(where.find("tiny.") != std::string::npos &&
+              (where.find(", line ") != std::string::npos || where.find(", end of file)") != std::string::npos))
+      << message;
+  if (row.also[0] != '\0') {
+    EXPECT_TRUE(r.console.find(row.also) != std::string::npos || text.find(row.also) != std::string::npos)
+        << "neither the console nor the errors file shows \"" << row.also << "\"";
+  }
+}
+
+}  // namespace
+
+TEST(BadInputCatalogueTest, TheTinyModelRuns) {
+  ScopedOutputDir dir;
+  std::filesystem::create_directories(dir.Path() + "out");
+  for (const char *ext : kExtensions) {
+    WriteTextFile(dir.Path() + "tiny." + ext, ReadTextFile(std::string(JENDO_FIXTURES) + "/tiny/tiny." + ext));
+  }
+  std::string console;
+  const int status = RunCommand("cd '" + dir.Path() + "' && '" + std::string(JENDO_EXE) + "' tiny -o out/ < /dev/null 2>&1",
+                                console);
+  EXPECT_EQ(status, 0) << console;
+  EXPECT_NE(console.find("Successful Simulation"), std::string::npos);
+  for (const std::string &line : ReadLines(dir.Path() + "out/Jendo_errors.txt")) {
+    EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+  }
+}
+
+TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
+  const std::string long_line(6000, 'x');
+  const CatalogueRow rows[] = {
+      // ---- main model file ----
+      {"no main model file", "jdi", MISSING, "", "", "Cannot find or read .jdi file"},
+      {"an unknown word", "jdi", INSERT, ":Duration", "Duration 100", "Unrecognized command in .jdi file:"},
+      {"a process before :SoilModel", "jdi", INSERT, ":Method", ":Baseflow BASE_LINEAR SOIL[0] SURFACE_WATER",
+       "ParseMainInputFile: :HydrologicalProcesses command must be called before hydrological processes are "
+       "specified"},
+      {"a step of zero", "jdi", REPLACE, ":TimeStep", ":TimeStep 0", "ParseMainInputFile::Must have a postitive time step"},
+      {"a start at noon", "jdi", REPLACE, ":StartDate", ":StartDate 2001-01-01 12:00:00",
+       "ParseMainInputFile: the simulation starting time must be at midnight"},
+      {"an unknown soil model", "jdi", REPLACE, ":SoilModel", ":SoilModel SOIL_MANY", "ParseMainInputFile: Unrecognized Soil model"},
+      {"an unknown infiltration", "jdi", REPLACE, ":Infiltration", ":Infiltration INF_MAGIC PONDED_WATER MULTIPLE",
+       "ParseMainInputFile: Unrecognized infiltration process representation"},
+      {"no :SoilModel", "jdi", DELETE, ":SoilModel", "",
+       "ParseMainInputFile: :HydrologicalProcesses command must be called before hydrological processes are "
+       "specified"},
+      {"a command needing the model before :SoilModel", "jdi", INSERT, ":Method", ":AquiferLayers 2",
+       ":AquiferLayers command must be after :SoilModel command in .jdi file."},
+      {"a process after the list is closed", "jdi", INSERT, ":EndHydrologicProcesses",
+       ":Flush RAVEN_DEFAULT PONDED_WATER SNOW", "ParseMainInputFile: the :Precipitation of line 12 is not connected to SNOW"},
+      {"a cascade of 201 stores", "jdi", INSERT, ":Baseflow", [] {
+         std::string c = ":-->Cascade";
+         for (int i = 0; i < 201; i++) { c += " SOIL[0]"; }
+         return c;
+       }(),
+       "ParseMainInputFile: :-->Cascade names 201 stores; a cascade holds at most 200"},
+      {"an output interval of zero", "jdi", INSERT, ":Method", ":OutputInterval 0",
+       "ParseMainInputFile: :OutputInterval must be positive (0)"},
+      {"a major output interval of no number", "jdi", INSERT, ":SoilModel", ":MajorOutputInterval fortnight",
+       "ParseMainInputFile: :MajorOutputInterval must be positive (fortnight)"},
+      // ---- class-properties file ----
+      {"no class-properties file", "jdp", MISSING, "", "", "Cannot find or read .jdp file"},
+      {"an unknown word", "jdp", INSERT, ":EndSoilClasses", "LOAMY", "Unrecognized command in .jdp file:"},
+      {"end of file in a class block", "jdp", TRUNCATE, ":EndSoilClasses", "",
+       ":SoilClasses: end of file before :EndSoilClasses"},
+      {"end of file in a profile block", "jdp", TRUNCATE, ":EndSoilProfiles", "",
+       ":SoilProfiles: end of file before :EndSoilProfiles"},
+      {"end of file in a table header", "jdp", TRUNCATE, ":Units, 1/d", "",
+       ":SoilParameterList: end of file before :EndSoilParameterList"},
+      {"end of file in a table", "jdp", TRUNCATE, ":EndLandUseParameterList", "",
+       ":LandUseParameterList: end of file before :EndLandUseParameterList"},
+      {"a short vegetation row; the next row read as a command", "jdp", INSERT, ":VegetationClasses", "SHRUB 1 2",
+       "Unrecognized command in .jdp file:\n   GRASS", "is wrong length"},
+      {"a table tag of another case", "jdp", REPLACE, "LOAM, 0.2", "loam, 0.2",
+       "ParseClassPropertiesFile: Invalid soiltype code in SoilParameterList command", "bad tag:loam"},
+      {"a profile of the wrong length", "jdp", REPLACE, "ONE_METRE 1", "ONE_METRE 2 LOAM 1.0",
+       "ParseClassPropertiesFile:  :SoilProfiles invalid command length"},
+      {"a profile naming no soil class", "jdp", REPLACE, "ONE_METRE 1", "ONE_METRE 1 CLAY 1.0",
+       "ParseClassPropertiesFile: bad soiltype code in soil profile", "Offending soilcode: CLAY"},
+      {"21 parameter columns", "jdp", REPLACE, ":Parameters, BASEFLOW_COEFF",
+       [] {
+         std::string c = ":Parameters";
+         for (int i = 0; i < 21; i++) { c += " BASEFLOW_COEFF"; }
+         return c;
+       }(),
+       "ParseClassPropertiesFile: :SoilParameterList: more than 20 parameter columns in one table"},
+      {"a required parameter missing", "jdp", REPLACE, "LOAM, 0.2", "LOAM, _DEFAULT",
+       "ParsePropertyFile: required soil property BASEFLOW_COEFF not included in .jdp file for class LOAM"},
+      {"a nested continuation file", "jdp", INSERT, ":EndVegetationClasses", ":RedirectToFile tiny.jdp",
+       ":RedirectToFile: tiny.jdp cannot redirect to tiny.jdp: continuation files do not nest"},
+      {"a continuation file that is not there", "jdp", INSERT, ":EndVegetationClasses", ":RedirectToFile more.jdp",
+       ":RedirectToFile: Cannot find file more.jdp"},
+      {"a line too long", "jdp", INSERT, ":EndVegetationClasses", long_line, "CParser::Tokenize: line "},
+      {"a profile of no horizons", "jdp", REPLACE, "ONE_METRE 1", "ONE_METRE 0",
+       "ParseClassPropertiesFile:  only special soil profiles (LAKE,GLACIER, or ROCK) can have zero horizons"},
+      {"a channel profile without survey points", "jdp", INSERT, ":EndLandUseClasses",
+       ":ChannelProfile C\n :Bedslope 0.01\n :RoughnessZones\n 0 0.03\n :EndRoughnessZones\n:EndChannelProfile",
+       "ParseClassPropertiesFile: :ChannelProfile C needs at least 2 survey points and 1 roughness zone"},
+      {"end of file in a channel profile", "jdp", INSERT, ":EndLandUseParameterList",
+       ":ChannelProfile C\n :Bedslope 0.01", ":ChannelProfile: end of file before :EndChannelProfile"},
+      {"a time-varying parameter of an unknown owner", "jdp", INSERT, ":EndLandUseClasses",
+       ":TransientParameter MELT_FACTOR LandUse FIELD\n 2001-01-01 00:00:00 1.0 1\n 1\n:EndTransientParameter",
+       "ParsePropertyFile: invalid parameter class in :TransientParameter command"},
+      // ---- HRU file ----
+      {"no HRU file", "jdh", MISSING, "", "", "Cannot find or read .jdh file"},
+      {"an unknown word", "jdh", INSERT, ":EndSubBasins", "SUBBASIN", "Unrecognized command in .jdh file:"},
+      {"a sub-basin row of five words", "jdh", REPLACE, "1, Tiny", "1, Tiny, -1, NONE, _AUTO",
+       "Parse HRU File: a :SubBasins row needs 6 words"},
+      {"an HRU row of twelve words", "jdh", REPLACE, "1, 30.0", "1, 30.0, 250, 45.00, -80.00, 1, FIELD, GRASS, "
+                                                               "ONE_METRE, [NONE], [NONE], 0",
+       "Parse HRU File: an :HRUs row needs 13 words"},
+      {"a reach of no length", "jdh", REPLACE, "1, Tiny", "1, Tiny, -1, NONE, 0, 1",
+       "Parse HRU File: the reach length of sub-basin 1 must be positive or _AUTO (0)"},
+      {"a sub-basin given twice", "jdh", INSERT, "1, Tiny", "1, Again, -1, NONE, _AUTO, 1",
+       "Parse HRU File: sub-basin ID 1 is given twice in :SubBasins"},
+      {"an unknown land use", "jdh", REPLACE, "2, 20.0", "2, 20.0, 260, 45, -80, 1, CITY, GRASS, ONE_METRE, [NONE], "
+                                                         "[NONE], 5, 180",
+       "Parse HRU File: Unrecognized Land Use Code/index: \"CITY\""},
+      {"an HRU of no sub-basin", "jdh", REPLACE, "2, 20.0", "2, 20.0, 260, 45, -80, 9, FIELD, GRASS, ONE_METRE, "
+                                                           "[NONE], [NONE], 5, 180",
+       "ParseHRUProps: Bad Sub-basin index in :HRUs command"},
+      {"a reservoir without its name", "jdh", INSERT, ":EndHRUs", ":Reservoir",
+       "ParseHRUPropsFile: :Reservoir needs the reservoir's name on its line"},
+      {"a group without its name", "jdh", INSERT, ":EndHRUs", ":HRUGroup\n 1\n:EndHRUGroup",
+       "Parse HRU File: :HRUGroup needs the group's name on its line"},
+      {"a group range too wide", "jdh", INSERT, ":EndHRUs", ":HRUGroup G\n 1-20000\n:EndHRUGroup",
+       "Parsing :HRUGroup command: invalid range of HRU indices"},
+      {"an area of zero", "jdh", REPLACE, "2, 20.0", "2, 0.0, 260, 45, -80, 1, FIELD, GRASS, ONE_METRE, [NONE], "
+                                                      "[NONE], 5, 180",
+       "CHydroUnit"},
+      // ---- initial-conditions file ----
+      {"no initial-conditions file", "jdc", MISSING, "", "", "Cannot find or read .jdc file"},
+      {"an unknown word", "jdc", INSERT, "SOIL[0]", "SOIL 5", "Unrecognized command in .jdc file:"},
+      {"a table row of the wrong length", "jdc", INSERT, "SOIL[0]",
+       ":HRUStateVariableTable\n :Attributes SOIL[0]\n 1 5 6\n:EndHRUStateVariableTable",
+       "Parse Initial Conditions File: incorrect number of columns in HRU State Variable Table"},
+      {"a table row beyond the HRUs", "jdc", INSERT, "SOIL[0]",
+       ":HRUStateVariableTable\n :Attributes SOIL[0]\n 1 5\n 2 5\n 3 5\n:EndHRUStateVariableTable",
+       "Parse: HRUStateVariableTable: # of rows more than # of HRUs"},
+      {"a basin index not in the model", "jdc", INSERT, "SOIL[0]", ":BasinStateVariables\n :BasinIndex 7\n"
+                                                                    ":EndBasinStateVariables",
+       "ParseInitialConditionsFile: bad basin index in .jdc file"},
+      {"a history before its basin index", "jdc", INSERT, "SOIL[0]", ":BasinStateVariables\n :Qout,1,2,3\n"
+                                                                      ":EndBasinStateVariables",
+       "ParseInitialConditionsFile: :Qout in :BasinStateVariables comes before any :BasinIndex"},
+      {"a reservoir flow of a basin not in the model", "jdc", INSERT, "SOIL[0]", ":InitialReservoirFlow 5 2.0",
+       "ParseInitialConditionsFile: bad basin index in :InitialReservoirFlow command (.jdc file)"},
+      {"a basin row of one word", "jdc", INSERT, "SOIL[0]", ":BasinInitialConditions\n 1\n:EndBasinInitialConditions",
+       "ParseInitialConditionsFile: a :BasinInitialConditions row needs a sub-basin ID and an outflow"},
+      {"a malformed time stamp", "jdc", INSERT, "SOIL[0]", ":TimeStamp 2001-13-45 00:00:00", "DateStringToTimeStruct"},
+      // ---- time-series file ----
+      {"no time-series file", "jdt", MISSING, "", "", "Cannot find or read .jdt file"},
+      {"an unknown word", "jdt", INSERT, ":EndGauge", "rain", "Unrecognized command in .jdt file: |rain|"},
+      {"a series before any gauge", "jdt", REPLACE, ":Gauge Station", "# no gauge",
+       "ParseTimeSeriesFile::Latitude specified outside of a :Gauge-:EndGauge statement"},
+      {"a gauge without longitude", "jdt", DELETE, ":Longitude", "",
+       "ParseTimeSeriesFile::longitude not specified for gauge station"},
+      {"an unknown :Data kind", "jdt", INSERT, ":EndGauge",
+       ":Data RAIN\n 2001-01-01 00:00:00 1.0 1\n 1\n:EndData",
+       "ParseTimeSeriesFile: :Data command: unrecognized forcing type RAIN"},
+      {"end of file in a gauge list", "jdt", INSERT, ":EndGauge", ":GaugeList\n :Attributes ELEVATION\n :Units m\n G2 1",
+       ":GaugeList: end of file before :EndGaugeList"},
+      {"end of file in a data table", "jdt", INSERT, ":EndGauge",
+       ":GaugeDataTable\n :DataType PRECIP\n :NumMeasurements 3\n :TimeIncrement 1\n :Gauge Station\n 1 1",
+       ":GaugeDataTable: end of file before :EndGaugeDataTable"},
+      {"end of file in a monthly block", "jdt", INSERT, ":EndGauge", ":MonthlyAveTemperatures\n Station 1 2 3 4 5 6 7 8 9 10 11 12",
+       ":MonthlyAveTemperatures: end of file before :EndMonthlyAveTemperatures"},
+      {"more table rows than measurements", "jdt", INSERT, ":EndGauge",
+       ":GaugeDataTable\n :DataType PRECIP\n :NumMeasurements 1\n :TimeIncrement 1\n :Gauge Station\n 1 1\n 2 2\n"
+       ":EndGaugeDataTable",
+       "ParseTimeSeriesFile:GaugeDataTable: more measurement entries than specified by :NumMeasurements"},
+      {"a listed gauge without location", "jdt", INSERT, ":EndGauge", ":GaugeList\n :Attributes ELEVATION\n :Units m\n"
+                                                                       " G2 300\n:EndGaugeList",
+       "ParseTimeSeriesFile: gauge G2 has no latitude or longitude"},
+      {"an observation without its tag; its block read as commands", "jdt", INSERT, ":EndGauge",
+       ":ObservationData HYDROGRAPH\n 2001-01-01 00:00:00 1.0 1\n 1\n:EndObservationData",
+       "Unrecognized command in .jdt file: |2001-01-01|", "is wrong length"},
+      {"a series claiming more values than the file holds", "jdt", REPLACE, "1.0 100",
+       "    2001-01-01 00:00:00 1.0 400", "CTimeSeries::Parse: Bad number of time series points"},
+      {"a concentration series of a store the model lacks", "jdt", INSERT, ":EndGauge",
+       ":ConcentrationTimeSeries N SNOW\n 2001-01-01 00:00:00 1.0 1\n 1\n:EndConcentrationTimeSeries",
+       ":ConcentrationTimeSeries command: invalid state variable name"},
+      {"a concentration line of two words", "jdt", INSERT, ":EndGauge", ":ConcentrationTimeSeries N\n 1",
+       "Unrecognized command in .jdt file: |1|", "is wrong length"},
+  };
+  for (const CatalogueRow &row : rows) { CheckRow(row); }
+}
