@@ -1,0 +1,128 @@
+// A tracer in a small model read from the five text files of
+// tests/fixtures/tracer: rain at 2 mg/l on two sub-basins, runoff and
+// baseflow, a plug-flow reach, a reservoir at the outlet and first-order
+// decay, 60 daily steps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "foundation/DateTime.h"
+#include "foundation/Globals.h"
+#include "foundation/StateVariables.h"
+#include "input/ParseInput.h"
+#include "input/ReaderTestSupport.h"
+#include "model/JendoMain.h"
+#include "model/Model.h"
+#include "routing/SubBasin.h"
+#include "transport/TransportFixtures.h"
+
+namespace {
+
+constexpr double AREA = 50.0;        // km2, both HRUs
+constexpr double RAIN_TOTAL = 240.0;  // mm over the run: 8 mm/d on 30 of the 60 days
+constexpr double RAIN_CONC = 2.0;    // mg/l
+constexpr double INITIAL_CONC = 1.0;  // mg/l in the 20 mm of soil water
+
+// The driver's calls passed on to the model; every row pass also checks the
+// tracer's budget, as the row of its concentrations file would show it.
+class BudgetCheckingModel {
+ public:
+  explicit BudgetCheckingModel(CModel &m) : model(m) {}
+  void UpdateTransientParams(const optStruct &O, const time_struct &tt) { model.UpdateTransientParams(O, tt); }
+  void RecalculateHRUDerivedParams(const optStruct &O, const time_struct &tt) {
+    model.RecalculateHRUDerivedParams(O, tt);
+  }
+  void UpdateHRUForcingFunctions(const optStruct &O, const time_struct &tt) { model.UpdateHRUForcingFunctions(O, tt); }
+  void UpdateDiagnostics(const optStruct &O, const time_struct &tt) { model.UpdateDiagnostics(O, tt); }
+  void IncrementCumulInput(const optStruct &O, const time_struct &tt) { model.IncrementCumulInput(O, tt); }
+  void IncrementCumOutflow(const optStruct &O) { model.IncrementCumOutflow(O); }
+  void WriteMajorOutput(const std::string &name, const optStruct &O, const time_struct &tt, bool final) const {
+    model.WriteMajorOutput(name, O, tt, final);
+  }
+  void CloseOutputStreams() { model.CloseOutputStreams(); }
+  void WriteMinorOutput(const optStruct &O, const time_struct &tt) {
+    model.WriteMinorOutput(O, tt);
+    rows++;
+    ExpectBudgetCloses(model, 0, "on " + tt.date_string);
+    const CTransportModel *pTM = model.GetTransportModel();
+    most_in_transit = std::max(most_in_transit, pTM->GetChannelMass(0));
+    for (int p = 0; p < model.GetNumSubBasins(); p++) {
+      const double C = pTM->GetOutflowConcentration(p, 0);
+      EXPECT_GE(C, 0.0);
+      // Decay only lowers what rain and soil bring. A reservoir holds water
+      // back but no mass, so its outflow may carry more.
+      if (model.GetSubBasin(p)->GetReservoir() == nullptr) { EXPECT_LE(C, RAIN_CONC * (1.0 + 1e-12)); }
+    }
+  }
+
+  CModel &model;
+  int rows = 0;
+  double most_in_transit = 0.0;  // kg
+};
+
+void MassEnergyBalance(BudgetCheckingModel *w, const optStruct &O, const time_struct &tt) {
+  ::MassEnergyBalance(&w->model, O, tt);
+}
+
+void UseTracerFiles(const std::string &output_dir) {
+  Options.jdi_filename = FixturePath("tracer/tracer.jdi");
+  Options.jdp_filename = FixturePath("tracer/tracer.jdp");
+  Options.jdh_filename = FixturePath("tracer/tracer.jdh");
+  Options.jdc_filename = FixturePath("tracer/tracer.jdc");
+  Options.jdt_filename = FixturePath("tracer/tracer.jdt");
+  Options.output_dir = output_dir;
+}
+
+}  // namespace
+
+TEST(TracerModelTest, JendoRunsItToTheEnd) {
+  ScopedOutputDir dir;
+  for (const char *ext : {"jdi", "jdp", "jdh", "jdc", "jdt"}) {
+    WriteTextFile(dir.Path() + "tracer." + ext, FixtureText(std::string("tracer/tracer.") + ext));
+  }
+  std::string console;
+  const int status =
+      RunCommand("cd '" + dir.Path() + "' && '" + std::string(JENDO_EXE) + "' tracer < /dev/null 2>&1", console);
+  EXPECT_EQ(status, 0) << console;
+  EXPECT_NE(console.find("Successful Simulation"), std::string::npos) << console;
+  for (const std::string &line : ReadLines(dir.ErrorsFilePath())) {
+    EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+  }
+}
+
+// Read and run in this process: the budget closes on every row, the rain
+// brings exactly its concentration, and mass is in transit, leaves and decays.
+TEST(TracerModelTest, BudgetClosesOnEveryRow) {
+  ReaderModel r;  // for its output directory; the files make their own model
+  ::pModel = nullptr;
+  delete r.model;
+  r.model = nullptr;
+  UseTracerFiles(r.dir.Path());
+  Options.silent_mode = true;
+  CStateVariable::Initialize();
+  ASSERT_TRUE(ParseInputFiles(::pModel, Options));
+  ASSERT_EQ(GetNumRecordedErrors(), 0);
+  r.model = ::pModel;
+  CModel &m = *r.model;
+  m.Initialize(Options);
+  const CTransportModel *pTM = m.GetTransportModel();
+  ASSERT_EQ(pTM->GetNumConstituents(), 1);
+  EXPECT_EQ(pTM->GetConstituentParams(0)->decay_coeff, 0.05);
+  const double initial = INITIAL_CONC * 20.0 * KG_PER_M2_PER_MGL_MM * AREA * M2_PER_KM2;  // kg
+  EXPECT_NEAR(pTM->GetConstituent(0)->initial_mass, initial, 1e-9 * initial);
+
+  BudgetCheckingModel checked(m);
+  time_struct tt;
+  RunTimeZero(checked, Options, tt);
+  EXPECT_EQ(RunTimeLoop(checked, Options, tt), 60);
+  EXPECT_EQ(checked.rows, 61);
+
+  const constituent_budget B = pTM->GetMassBudget(0);
+  const double rain_mass = RAIN_TOTAL * RAIN_CONC * KG_PER_M2_PER_MGL_MM * AREA * M2_PER_KM2;  // kg
+  EXPECT_NEAR(B.loading, rain_mass, 1e-9 * rain_mass);
+  EXPECT_GT(checked.most_in_transit, 0.0);
+  EXPECT_GT(pTM->GetConstituent(0)->cumul_output, 0.0);
+  EXPECT_GT(m.GetAvgStateVar(pTM->GetDecaySinkIndex(0)), 0.0);
+  EXPECT_GT(pTM->GetOutflowConcentration(1, 0), 0.0);
+}
