@@ -126,3 +126,35 @@ TEST(TracerModelTest, BudgetClosesOnEveryRow) {
   EXPECT_GT(m.GetAvgStateVar(pTM->GetDecaySinkIndex(0)), 0.0);
   EXPECT_GT(pTM->GetOutflowConcentration(1, 0), 0.0);
 }
+
+// The rain's concentration from a series of the time-series file instead:
+// a series of 2 mg/l on every day loads what the fixed concentration does.
+TEST(TracerModelTest, ConcentrationSeriesLoadsAsTheFixedConcentration) {
+  ReaderModel r;
+  ::pModel = nullptr;
+  delete r.model;
+  r.model = nullptr;
+  UseTracerFiles(r.dir.Path());
+  Options.jdi_filename = r.File("tracer.jdi", Replaced(FixtureText("tracer/tracer.jdi"),
+                                                       ":FixedConcentration Tracer ATMOS_PRECIP 2.0\n", ""));
+  std::string series = ":ConcentrationTimeSeries Tracer ATMOS_PRECIP\n  2001-01-01 00:00:00 1.0 60\n";
+  for (int n = 0; n < 60; n++) { series += "  2.0\n"; }
+  series += ":EndConcentrationTimeSeries\n";
+  Options.jdt_filename = r.File("tracer.jdt", FixtureText("tracer/tracer.jdt") + series);
+  Options.silent_mode = true;
+  CStateVariable::Initialize();
+  ASSERT_TRUE(ParseInputFiles(::pModel, Options));
+  ASSERT_EQ(GetNumRecordedErrors(), 0);
+  r.model = ::pModel;
+  CModel &m = *r.model;
+  m.Initialize(Options);
+  ASSERT_EQ(m.GetTransportModel()->GetNumSources(), 1);
+  EXPECT_NE(m.GetTransportModel()->GetSource(0)->pTS, nullptr);
+
+  BudgetCheckingModel checked(m);
+  time_struct tt;
+  RunTimeZero(checked, Options, tt);
+  RunTimeLoop(checked, Options, tt);
+  const double rain_mass = RAIN_TOTAL * RAIN_CONC * KG_PER_M2_PER_MGL_MM * AREA * M2_PER_KM2;  // kg
+  EXPECT_NEAR(m.GetTransportModel()->GetMassBudget(0).loading, rain_mass, 1e-9 * rain_mass);
+}
