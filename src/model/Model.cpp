@@ -14,6 +14,7 @@
 #include "model/MassBalanceWorkspace.h"
 #include "output/CustomOutput.h"
 #include "output/Diagnostic.h"
+#include "output/OutputState.h"
 #include "properties/AquiferStack.h"
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"

@@ -27,6 +27,7 @@ class CCustomOutput;
 struct time_struct;
 struct MassBalanceWorkspace;
 struct ForcingWorkspace;
+struct ModelOutputState;
 
 class CModel : public CModelABC {
  public:
@@ -189,6 +190,8 @@ class CModel : public CModelABC {
   void WriteMajorOutput(const std::string &solfile, const optStruct &Options, const time_struct &tt,
                         bool final) const;
   void CloseOutputStreams();
+  void WriteEnsimStandardHeaders(const optStruct &Options);
+  void WriteEnsimMinorOutput(const optStruct &Options, const time_struct &tt);
   void SummarizeToScreen(const optStruct &Options) const;
   void UpdateDiagnostics(const optStruct &Options, const time_struct &tt);
   void RunDiagnostics(const optStruct &Options);
@@ -266,6 +269,7 @@ class CModel : public CModelABC {
 
   std::unique_ptr<MassBalanceWorkspace> _pWorkspace;  // the solver's arrays, built at the first step
   std::unique_ptr<ForcingWorkspace> _pForcing;  // the forcing update's tables, made with the weights
+  std::unique_ptr<ModelOutputState> _pOutput;  // the output files and their columns, from the header pass on
 };
 
 // Advances every HRU of the model one time step by the chosen numerical method.

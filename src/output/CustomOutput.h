@@ -10,6 +10,7 @@
 
 class CModel;
 struct optStruct;
+struct time_struct;
 
 enum diagnostic { VAR_STATE_VAR = 0, VAR_FORCING_FUNCTION = 1 };
 
@@ -51,6 +52,8 @@ class CCustomOutput {
   void SetHistogramParams(double minv, double maxv, int numBins);
 
   void InitializeCustomOutput(const optStruct &) {}
+  void WriteFileHeader(const optStruct &) {}
+  void WriteCustomOutput(const time_struct &, const optStruct &) {}
   void CloseFiles() {}
 
   diagnostic GetVariableKind() const { return _varKind; }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <new>
+#include <utility>
 
 #include "forcing/TimeSeries.h"
 #include "foundation/Constants.h"
@@ -102,7 +103,7 @@ bool CTransportModel::AddConstituent(const std::string &name, bool is_tracer) {
   constituent record;
   record.name = name;
   record.is_tracer = is_tracer;
-  _aConstituents.push_back(record);
+  _aConstituents.push_back(std::move(record));
   const int c = GetNumConstituents() - 1;
 
   const int nComps = GetNumWaterCompartments();

@@ -17,11 +17,13 @@
 // decay process of c, holds the mass c lost by decay.
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/StateVariables.h"
+#include "output/OutputFile.h"
 
 class CModel;
 class CTimeSeries;
@@ -34,6 +36,8 @@ struct constituent {
   double cumul_input = 0.0;   // kg; nothing adds to it
   double cumul_output = 0.0;  // kg that left the watershed at its outlets
   double initial_mass = 0.0;  // kg in the water stores at initialisation
+  OutputFile concentration_file;  // <name>Concentrations.csv or .tb0
+  OutputFile pollutograph_file;   // <name>Pollutographs.csv or .tb0
 };
 
 struct transport_params {
@@ -151,6 +155,23 @@ class CTransportModel {
   double GetCompartmentConcentration(int c, int ii) const;
   constituent_budget GetMassBudget(int c) const;
 
+  // ---- the output files (TransportOutput.cpp) -------------------------------
+  // Per constituent its concentrations and pollutograph files, csv or tb0; a
+  // file that cannot be created or written at the header pass stops the run.
+  void WriteOutputFileHeaders(const optStruct &Options);
+  void WriteEnsimOutputFileHeaders(const optStruct &Options);
+  // One row in each file of every constituent; the path of the first file a
+  // row could not be written to, empty when all went through.
+  std::string WriteMinorOutput(const optStruct &Options, const time_struct &tt);
+  std::string WriteEnsimMinorOutput(const optStruct &Options, const time_struct &tt);
+  // The path of the first file that did not close cleanly, empty when none.
+  std::string CloseOutputFiles();
+  // The lines of one file, on any stream.
+  void WriteConcentrationsHeader(std::ostream &out, int c, bool ensim, const optStruct &Options) const;
+  void WritePollutographHeader(std::ostream &out, int c, bool ensim, const optStruct &Options) const;
+  void WriteConcentrationsRow(std::ostream &out, int c, bool ensim, const time_struct &tt) const;
+  void WritePollutographRow(std::ostream &out, int c, bool ensim, const time_struct &tt) const;
+
   // Stops unless mass routing supports the routing method (at initialisation,
   // not at the first step).
   static void CheckRoutingMethod(const optStruct &Options);
@@ -190,4 +211,7 @@ class CTransportModel {
   std::string SourceDescription(const constituent_source &s) const;
   void AddSource(constituent_source source, const std::string &caller, const std::string &unknown_name_message);
   void CheckSourceSeries() const;
+  std::vector<int> WrittenCompartments() const;  // every compartment but ATMOS_PRECIP's
+  std::string CompartmentLongName(int ii) const;
+  std::string WriteRows(bool ensim, const time_struct &tt);
 };
