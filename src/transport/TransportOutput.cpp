@@ -59,7 +59,7 @@ void WriteTb0TimeLines(std::ostream &out, const optStruct &Options) {
 
 void WriteTb0Opening(std::ostream &out, const optStruct &Options) {
   WriteTb0OpeningBlock(out, Options);
-  out << ":Format         Instantaneous" << "\n";
+  out << ":Format        Instantaneous" << "\n";  // key padded to 15, not 16 as in the standard files
   out << "#" << "\n";
   WriteTb0TimeLines(out, Options);
   out << "#" << "\n";
