@@ -257,20 +257,31 @@ TEST_F(TransportOutputTest, WithoutConstituentsNoTransportFileIsMade) {
   }
 }
 
+// A directory where the file would be cannot be opened; a link to /dev/full
+// takes no byte, so the header cannot be written.
 TEST_F(TransportOutputDeathTest, FileThatCannotBeMadeStopsTheRun) {
+  const char *const CSV = "CTransportModel::WriteOutputFileHeaders";
+  const char *const TB0 = "CTransportModel::WriteEnsimOutputFileHeaders";
   struct Row {
     const char *file;
     out_format format;
+    bool full;  // a link to /dev/full, else a directory
     const char *caller;
   };
-  const Row rows[] = {{"NitrateConcentrations.csv", OUTPUT_STANDARD, "CTransportModel::WriteOutputFileHeaders"},
-                      {"NitratePollutographs.csv", OUTPUT_STANDARD, "CTransportModel::WriteOutputFileHeaders"},
-                      {"NitrateConcentrations.tb0", OUTPUT_ENSIM, "CTransportModel::WriteEnsimOutputFileHeaders"}};
+  const Row rows[] = {{"NitrateConcentrations.csv", OUTPUT_STANDARD, false, CSV},
+                      {"NitratePollutographs.csv", OUTPUT_STANDARD, false, CSV},
+                      {"NitrateConcentrations.tb0", OUTPUT_ENSIM, false, TB0},
+                      {"NitrateConcentrations.csv", OUTPUT_STANDARD, true, CSV},
+                      {"NitratePollutographs.tb0", OUTPUT_ENSIM, true, TB0}};
   for (const Row &row : rows) {
     SCOPED_TRACE(row.file);
     ScopedOutputDir run;
     const std::string path = run.Path() + row.file;
-    std::filesystem::create_directory(path);  // a directory where the file would be
+    if (row.full) {
+      std::filesystem::create_symlink("/dev/full", path);
+    } else {
+      std::filesystem::create_directory(path);
+    }
     auto build = [&] {
       ModelBuilder b;
       Constituent(b, "Nitrate");
@@ -279,8 +290,10 @@ TEST_F(TransportOutputDeathTest, FileThatCannotBeMadeStopsTheRun) {
       b.BuildInitialized();
     };
     EXPECT_EXIT(build(), ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(LastLine(run.ErrorsFilePath()),
-              std::string("ERROR : ") + row.caller + ": Unable to open output file " + path + " for writing.");
+    const std::string message = row.full ? ": Unable to write to output file " + path + " (disk full or file not "
+                                                                                          "writable?)"
+                                         : ": Unable to open output file " + path + " for writing.";
+    EXPECT_EQ(LastLine(run.ErrorsFilePath()), std::string("ERROR : ") + row.caller + message);
   }
 }
 
