@@ -15,29 +15,44 @@ double CTransportModel::GetCompartmentConcentration(int c, int ii) const {
   return V > MIN_WATER_FOR_CONCENTRATION || V < -MIN_WATER_FOR_CONCENTRATION ? M / V / KG_PER_M2_PER_MGL_MM : 0.0;
 }
 
+// What the sources and precipitation at a fixed concentration supplied, and
+// what decayed, since the start of the step series (kg): the source store
+// turns negative as it supplies, the precipitation store holds the negative
+// of what precipitation brought.
+void CTransportModel::SuppliedAndDecayed(int c, double &supplied, double &decayed) const {
+  const double to_kg = _pModel->GetWatershedArea() * M2_PER_KM2;
+  supplied = -_pModel->GetAvgStateVar(_pModel->GetStateVarIndex(CONSTITUENT_SRC, c)) * to_kg;
+  for (int ii = 0; ii < GetNumWaterCompartments(); ii++) {
+    if (_pModel->GetStateVarType(_iWaterStorage[ii]) == ATMOS_PRECIP) {
+      supplied -= _pModel->GetAvgStateVar(GetStorIndex(c, ii)) * to_kg;
+    }
+  }
+  decayed = _iDecaySink[c] == -1 ? 0.0 : _pModel->GetAvgStateVar(_iDecaySink[c]) * to_kg;
+}
+
 // Mass that enters from the sources and from precipitation at a fixed
 // concentration is the loading; mass out of the outlets and mass decayed is
-// lost; so every mass moved between stores leaves the error unchanged.
+// lost; so every mass moved between stores leaves the error unchanged. Like
+// the mass out of the outlets, the loading and the decay count from the
+// start of this run: a run from a saved state starts with its error at 0.
 constituent_budget CTransportModel::GetMassBudget(int c) const {
   const double to_kg = _pModel->GetWatershedArea() * M2_PER_KM2;
   constituent_budget B;
-  double precipitation = 0.0;  // kg in the ATMOS_PRECIP compartment, which no file writes
   double stores = 0.0;
   for (int ii = 0; ii < GetNumWaterCompartments(); ii++) {
-    const double mass = _pModel->GetAvgStateVar(GetStorIndex(c, ii)) * to_kg;
-    if (_pModel->GetStateVarType(_iWaterStorage[ii]) == ATMOS_PRECIP) {
-      precipitation += mass;
-    } else {
-      stores += mass;
+    if (_pModel->GetStateVarType(_iWaterStorage[ii]) != ATMOS_PRECIP) {
+      stores += _pModel->GetAvgStateVar(GetStorIndex(c, ii)) * to_kg;
     }
   }
+  double supplied = 0.0, decayed = 0.0;
+  SuppliedAndDecayed(c, supplied, decayed);
+  const constituent &record = _aConstituents[c];
   B.influx = 0.0;
   B.channel = GetChannelMass(c);
   B.rivulet = _pModel->GetAvgStateVar(_pModel->GetStateVarIndex(CONSTITUENT_SW, c)) * to_kg;
   B.total = stores + B.channel + B.rivulet;
-  B.loading = -_pModel->GetAvgStateVar(_pModel->GetStateVarIndex(CONSTITUENT_SRC, c)) * to_kg - precipitation;
-  B.lost = _aConstituents[c].cumul_output;
-  if (_iDecaySink[c] != -1) { B.lost += _pModel->GetAvgStateVar(_iDecaySink[c]) * to_kg; }
-  B.error = (B.total - _aConstituents[c].initial_mass) + (B.lost - B.loading);
+  B.loading = (supplied - record.initial_supplied) + 0.0;  // + 0.0: no "-0" in the files
+  B.lost = record.cumul_output + (decayed - record.initial_decayed);
+  B.error = (B.total - record.initial_mass) + (B.lost - B.loading);
   return B;
 }

@@ -198,6 +198,7 @@ void CTransportModel::Initialize() {
       }
       record.initial_mass += _pModel->GetAvgStateVar(i) * area * M2_PER_KM2;
     }
+    SuppliedAndDecayed(c, record.initial_supplied, record.initial_decayed);
   }
 
   for (std::unique_ptr<CTimeSeries> &pTS : _aSourceSeries) {

@@ -36,6 +36,10 @@ struct constituent {
   double cumul_input = 0.0;   // kg; nothing adds to it
   double cumul_output = 0.0;  // kg that left the watershed at its outlets
   double initial_mass = 0.0;  // kg in the water stores at initialisation
+  // What a run that starts from a saved state finds in the stores that count
+  // the loading and the losses (kg); 0 for a run from the start.
+  double initial_supplied = 0.0;  // by the source store and the precipitation store
+  double initial_decayed = 0.0;   // in the decay sink
   OutputFile concentration_file;  // <name>Concentrations.csv or .tb0
   OutputFile pollutograph_file;   // <name>Pollutographs.csv or .tb0
 };
@@ -211,6 +215,7 @@ class CTransportModel {
   std::string SourceDescription(const constituent_source &s) const;
   void AddSource(constituent_source source, const std::string &caller, const std::string &unknown_name_message);
   void CheckSourceSeries() const;
+  void SuppliedAndDecayed(int c, double &supplied, double &decayed) const;  // kg, see GetMassBudget
   std::vector<int> WrittenCompartments() const;  // every compartment but ATMOS_PRECIP's
   std::string CompartmentLongName(int ii) const;
   std::string WriteRows(bool ensim, const time_struct &tt);

@@ -158,3 +158,40 @@ TEST(TracerModelTest, ConcentrationSeriesLoadsAsTheFixedConcentration) {
   const double rain_mass = RAIN_TOTAL * RAIN_CONC * KG_PER_M2_PER_MGL_MM * AREA * M2_PER_KM2;  // kg
   EXPECT_NEAR(m.GetTransportModel()->GetMassBudget(0).loading, rain_mass, 1e-9 * rain_mass);
 }
+
+// A run that starts from the state another run ended with: its budget counts
+// from its own start and closes on every row, though the sources, the decay
+// sink and the precipitation store hold what the first run put there.
+TEST(TracerModelTest, RunFromASavedStateBalancesFromItsOwnStart) {
+  ReaderModel r;
+  ::pModel = nullptr;
+  delete r.model;
+  r.model = nullptr;
+  UseTracerFiles(r.dir.Path());
+  Options.silent_mode = true;
+  double final_in_stores = 0.0;  // kg the first run ends with outside its channels
+  for (int run = 0; run < 2; run++) {
+    SCOPED_TRACE(run == 0 ? "first run" : "from its state");
+    if (run == 1) { Options.jdc_filename = r.dir.Path() + "solution.jdc"; }
+    CStateVariable::Initialize();
+    ASSERT_TRUE(ParseInputFiles(::pModel, Options));
+    ASSERT_EQ(GetNumRecordedErrors(), 0);
+    CModel &m = *::pModel;
+    m.Initialize(Options);
+    const CTransportModel *pTM = m.GetTransportModel();
+    if (run == 1) {
+      // The mass in transit in the channels is not part of the saved state.
+      EXPECT_NEAR(pTM->GetConstituent(0)->initial_mass, final_in_stores, 1e-9 * final_in_stores);
+      EXPECT_GT(m.GetAvgStateVar(pTM->GetDecaySinkIndex(0)), 0.0);
+    }
+    BudgetCheckingModel checked(m);
+    time_struct tt;
+    RunTimeZero(checked, Options, tt);
+    RunTimeLoop(checked, Options, tt);
+    const constituent_budget B = pTM->GetMassBudget(0);
+    final_in_stores = B.total - B.channel;
+    m.WriteMajorOutput("solution", Options, tt, true);
+    ::pModel = nullptr;
+    delete &m;
+  }
+}
