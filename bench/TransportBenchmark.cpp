@@ -53,23 +53,6 @@ constexpr double K[N_LINEAR] = {0.5, 0.1, 0.05, 0.05, 0.1};
 constexpr double RAIN_CONCENTRATION = 1.0;  // mg/l
 constexpr double DECAY_COEFF = 0.01;        // 1/d
 
-class CmvConstantInput : public CHydroProcessABC {
- public:
-  CmvConstantInput(int from, int to, double rate) : CHydroProcessABC(PRECIPITATION, from, to), _rate(rate) {
-    DeclareUnconstrained();
-  }
-  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
-  void GetRatesOfChange(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *rates) const override {
-    rates[0] = _rate;
-  }
-  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *) const override {}
-
- private:
-  double _rate;  // mm/d
-};
-
 struct Stores {
   int SW, atmos, precip, pond, soil0, soil1, GW, n;
   int from[N_LINEAR], to[N_LINEAR];
@@ -98,7 +81,7 @@ CModel *BuildModel(bool tracer, Stores &st) {
   st.GW = pM->GetStateVarIndex(GROUNDWATER, 0);
   const int from[N_LINEAR] = {st.pond, st.soil0, st.soil0, st.soil1, st.GW};
   const int to[N_LINEAR] = {st.soil0, st.soil1, st.atmos, st.GW, st.SW};
-  pM->AddProcess(new CmvConstantInput(st.precip, st.pond, INPUT_RATE));
+  pM->AddProcess(new CmvConstantTest(st.precip, st.pond, INPUT_RATE, PRECIPITATION));
   for (int j = 0; j < N_LINEAR; j++) {
     st.from[j] = from[j];
     st.to[j] = to[j];

@@ -74,9 +74,37 @@ void UseTracerFiles(const std::string &output_dir) {
   Options.output_dir = output_dir;
 }
 
+// The five files read into a model in this process, which the test owns.
+class TracerModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Discard();  // the reader's empty model: the files make their own
+    UseTracerFiles(r.dir.Path());
+    Options.silent_mode = true;
+  }
+  // Reads the files and initialises the model; null when reading failed.
+  CModel *ReadAndInitialize() {
+    CStateVariable::Initialize();
+    if (!ParseInputFiles(::pModel, Options) || GetNumRecordedErrors() != 0) {
+      ADD_FAILURE() << "the tracer model's files were not read without errors";
+      return nullptr;
+    }
+    r.model = ::pModel;
+    r.model->Initialize(Options);
+    return r.model;
+  }
+  void Discard() {
+    ::pModel = nullptr;
+    delete r.model;
+    r.model = nullptr;
+  }
+
+  ReaderModel r;  // for its output directory
+};
+
 }  // namespace
 
-TEST(TracerModelTest, JendoRunsItToTheEnd) {
+TEST_F(TracerModelTest, JendoRunsItToTheEnd) {
   ScopedOutputDir dir;
   for (const char *ext : {"jdi", "jdp", "jdh", "jdc", "jdt"}) {
     WriteTextFile(dir.Path() + "tracer." + ext, FixtureText(std::string("tracer/tracer.") + ext));
@@ -93,19 +121,10 @@ TEST(TracerModelTest, JendoRunsItToTheEnd) {
 
 // Read and run in this process: the budget closes on every row, the rain
 // brings exactly its concentration, and mass is in transit, leaves and decays.
-TEST(TracerModelTest, BudgetClosesOnEveryRow) {
-  ReaderModel r;  // for its output directory; the files make their own model
-  ::pModel = nullptr;
-  delete r.model;
-  r.model = nullptr;
-  UseTracerFiles(r.dir.Path());
-  Options.silent_mode = true;
-  CStateVariable::Initialize();
-  ASSERT_TRUE(ParseInputFiles(::pModel, Options));
-  ASSERT_EQ(GetNumRecordedErrors(), 0);
-  r.model = ::pModel;
-  CModel &m = *r.model;
-  m.Initialize(Options);
+TEST_F(TracerModelTest, BudgetClosesOnEveryRow) {
+  CModel *pM = ReadAndInitialize();
+  ASSERT_NE(pM, nullptr);
+  CModel &m = *pM;
   const CTransportModel *pTM = m.GetTransportModel();
   ASSERT_EQ(pTM->GetNumConstituents(), 1);
   EXPECT_EQ(pTM->GetConstituentParams(0)->decay_coeff, 0.05);
@@ -129,25 +148,16 @@ TEST(TracerModelTest, BudgetClosesOnEveryRow) {
 
 // The rain's concentration from a series of the time-series file instead:
 // a series of 2 mg/l on every day loads what the fixed concentration does.
-TEST(TracerModelTest, ConcentrationSeriesLoadsAsTheFixedConcentration) {
-  ReaderModel r;
-  ::pModel = nullptr;
-  delete r.model;
-  r.model = nullptr;
-  UseTracerFiles(r.dir.Path());
+TEST_F(TracerModelTest, ConcentrationSeriesLoadsAsTheFixedConcentration) {
   Options.jdi_filename = r.File("tracer.jdi", Replaced(FixtureText("tracer/tracer.jdi"),
                                                        ":FixedConcentration Tracer ATMOS_PRECIP 2.0\n", ""));
   std::string series = ":ConcentrationTimeSeries Tracer ATMOS_PRECIP\n  2001-01-01 00:00:00 1.0 60\n";
   for (int n = 0; n < 60; n++) { series += "  2.0\n"; }
   series += ":EndConcentrationTimeSeries\n";
   Options.jdt_filename = r.File("tracer.jdt", FixtureText("tracer/tracer.jdt") + series);
-  Options.silent_mode = true;
-  CStateVariable::Initialize();
-  ASSERT_TRUE(ParseInputFiles(::pModel, Options));
-  ASSERT_EQ(GetNumRecordedErrors(), 0);
-  r.model = ::pModel;
-  CModel &m = *r.model;
-  m.Initialize(Options);
+  CModel *pM = ReadAndInitialize();
+  ASSERT_NE(pM, nullptr);
+  CModel &m = *pM;
   ASSERT_EQ(m.GetTransportModel()->GetNumSources(), 1);
   EXPECT_NE(m.GetTransportModel()->GetSource(0)->pTS, nullptr);
 
@@ -162,22 +172,14 @@ TEST(TracerModelTest, ConcentrationSeriesLoadsAsTheFixedConcentration) {
 // A run that starts from the state another run ended with: its budget counts
 // from its own start and closes on every row, though the sources, the decay
 // sink and the precipitation store hold what the first run put there.
-TEST(TracerModelTest, RunFromASavedStateBalancesFromItsOwnStart) {
-  ReaderModel r;
-  ::pModel = nullptr;
-  delete r.model;
-  r.model = nullptr;
-  UseTracerFiles(r.dir.Path());
-  Options.silent_mode = true;
+TEST_F(TracerModelTest, RunFromASavedStateBalancesFromItsOwnStart) {
   double final_in_stores = 0.0;  // kg the first run ends with outside its channels
   for (int run = 0; run < 2; run++) {
     SCOPED_TRACE(run == 0 ? "first run" : "from its state");
     if (run == 1) { Options.jdc_filename = r.dir.Path() + "solution.jdc"; }
-    CStateVariable::Initialize();
-    ASSERT_TRUE(ParseInputFiles(::pModel, Options));
-    ASSERT_EQ(GetNumRecordedErrors(), 0);
-    CModel &m = *::pModel;
-    m.Initialize(Options);
+    CModel *pM = ReadAndInitialize();
+    ASSERT_NE(pM, nullptr);
+    CModel &m = *pM;
     const CTransportModel *pTM = m.GetTransportModel();
     if (run == 1) {
       // The mass in transit in the channels is not part of the saved state.
@@ -191,7 +193,6 @@ TEST(TracerModelTest, RunFromASavedStateBalancesFromItsOwnStart) {
     const constituent_budget B = pTM->GetMassBudget(0);
     final_in_stores = B.total - B.channel;
     m.WriteMajorOutput("solution", Options, tt, true);
-    ::pModel = nullptr;
-    delete &m;
+    Discard();
   }
 }

@@ -17,26 +17,10 @@
 #include "model/HydroUnit.h"
 #include "model/Model.h"
 #include "support/ModelBuilder.h"
+#include "support/TestProcesses.h"
 #include "transport/Advection.h"
 #include "transport/Decay.h"
 #include "transport/TransportModel.h"
-
-// A constant water rate (mm/d, either sign) between two stores: a flux of
-// exactly known size for the advection to follow.
-class CmvConstantTest : public CHydroProcessABC {
- public:
-  CmvConstantTest(int from, int to, double rate) : CHydroProcessABC(BASEFLOW, from, to), _rate(rate) {}
-  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
-  void GetRatesOfChange(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *rates) const override {
-    rates[0] = _rate;
-  }
-  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
-                        double *) const override {}
-
- private:
-  double _rate;  // mm/d
-};
 
 // Prepares the transport model at the first constituent, as ":EndHydrologicProcesses" does,
 // then adds the constituent and its advection as ":Transport" does.
