@@ -22,11 +22,13 @@ class CHydroProcessABC;
 class CTransientParam;
 class CTransportModel;
 class CTimeSeriesABC;
+class CTimeSeries;
 class CDiagnostic;
 class CCustomOutput;
 struct time_struct;
 struct MassBalanceWorkspace;
 struct ForcingWorkspace;
+struct ObservationTarget;
 struct ModelOutputState;
 
 class CModel : public CModelABC {
@@ -88,6 +90,10 @@ class CModel : public CModelABC {
   CHydroProcessABC *GetProcess(int j) const { return _aProcesses[j].get(); }
   CTransientParam *GetTransientParam(int i) const { return _aTransientParams[i].get(); }
   CTimeSeriesABC *GetObservedTS(int i) const { return _aObservations[i].get(); }
+  // After InitializeObservations: the companion and the weights (null when
+  // none) of observation i.
+  const CTimeSeries *GetModelledTS(int i) const { return _aModelledSeries[i].get(); }
+  const CTimeSeriesABC *GetObservedWeightTS(int i) const { return _aObservationWeights[i].get(); }
   int GetDownstreamBasin(int p) const { return _aDownstreamBasin[p]; }
   int GetBasinOrder(int p) const { return _aBasinOrder[p]; }
   process_type GetProcessType(int j) const;
@@ -245,8 +251,9 @@ class CModel : public CModelABC {
   std::unique_ptr<CTransportModel> _pTransportModel;
 
   std::vector<std::unique_ptr<CTimeSeriesABC>> _aObservations;
-  std::vector<std::unique_ptr<CTimeSeriesABC>> _aModelledSeries;  // one companion per observation
+  std::vector<std::unique_ptr<CTimeSeries>> _aModelledSeries;  // one companion per observation
   std::vector<int> _aObservationCursor;
+  std::vector<ObservationTarget> _aObservationTargets;  // what each companion reads
   std::vector<std::unique_ptr<CTimeSeriesABC>> _aObservationWeights;
   std::vector<std::unique_ptr<CDiagnostic>> _aDiagnostics;
   std::vector<std::unique_ptr<CCustomOutput>> _aCustomOutputs;

@@ -163,13 +163,15 @@ void CModel::Initialize(const optStruct &Options) {
   }
 
   for (const std::unique_ptr<CCustomOutput> &pCO : _aCustomOutputs) { pCO->InitializeCustomOutput(Options); }
+  // Before the headers: observations and weights that cannot be paired are
+  // refused before any output file is opened.
+  InitializeObservations(Options);
 
   Progress(Options, "  Writing Output File Headers...");
   WriteOutputFileHeaders(Options);
 
   std::sort(_aOutputTimes.begin(), _aOutputTimes.end());
 
-  InitializeObservations(Options);
   _nInitializations++;
 
   ExitGracefullyIf(

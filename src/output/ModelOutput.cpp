@@ -52,13 +52,6 @@ void OpenWithHeader(OutputFile &file, const std::string &path, WriteHeader write
 }  // namespace
 
 void CModel::WriteOutputFileHeaders(const optStruct &Options) {
-  // Custom outputs and the metrics of Diagnostics.csv are not written yet: a
-  // run that asks for them stops before any file is made, rather than end
-  // without them.
-  ExitGracefullyIf(!_aCustomOutputs.empty(), "CModel::WriteOutputFileHeaders: custom outputs are not available",
-                   EXIT_STUB_CALLED);
-  ExitGracefullyIf(!_aDiagnostics.empty(),
-                   "CModel::WriteOutputFileHeaders: goodness-of-fit metrics are not available", EXIT_STUB_CALLED);
   _pOutput = std::make_unique<ModelOutputState>();
   ModelOutputState &out = *_pOutput;
   out.storage_stores = WatershedStorageStores(*this);

@@ -415,35 +415,4 @@ TEST(StandardFilesDeathTest, WatershedWithoutAreaIsRefusedBeforeAnyFile) {
   }
 }
 
-// Custom outputs and metrics are not written yet: asking for them stops the
-// run before any output file exists, never a run that ends without them.
-TEST(StandardFilesDeathTest, OutputsNotYetWrittenStopBeforeAnyFile) {
-  struct Case {
-    bool custom;
-    const char *message;
-  };
-  const Case cases[] = {
-      {true, "CModel::WriteOutputFileHeaders: custom outputs are not available"},
-      {false, "CModel::WriteOutputFileHeaders: goodness-of-fit metrics are not available"},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.message);
-    ScopedOutputDir dir;
-    auto build = [&] {
-      ModelBuilder b;
-      SmallWatershed(b);
-      CModel *m = b.Build();
-      if (c.custom) {
-        m->AddCustomOutput(new CCustomOutput(VAR_STATE_VAR, SOIL, m->GetStateVarIndex(SOIL, 0), "", AVERAGE, DAILY,
-                                             BY_HRU, "", -1, m, Options));
-      } else {
-        m->AddDiagnostic(new CDiagnostic(DIAG_NASH_SUTCLIFFE));
-      }
-      m->Initialize(Options);
-    };
-    EXPECT_STOPS_WITH(dir, build(), c.message);
-    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"Jendo_errors.txt"});
-  }
-}
-
 }  // namespace
