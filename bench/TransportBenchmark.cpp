@@ -277,6 +277,7 @@ void ResetOptions() {
   Options.catchment_routing = ROUTE_DUMP;
   Options.timestep = 1.0;
   Options.duration = N_STEPS;
+  Options.output_format = OUTPUT_NONE;  // no files in the working directory
 }
 
 struct Timing {
