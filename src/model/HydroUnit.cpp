@@ -28,6 +28,10 @@ constexpr double GLACIER_GROUND_ALBEDO = 0.4;
 constexpr double LAKE_GROUND_ALBEDO = 0.1;
 constexpr double ROCK_GROUND_ALBEDO = 0.35;
 
+// Thousands of HRUs are built and stepped: a fixed array or a large record
+// added to the class shows here first.
+static_assert(sizeof(CHydroUnit) <= 640, "the HRU record has grown");
+
 std::string HRUText(int ID) { return "CHydroUnit constructor:: HRU " + std::to_string(ID); }
 
 }  // namespace

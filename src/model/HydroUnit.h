@@ -128,10 +128,10 @@ class CHydroUnit {
     double thickness;          // m
   };
 
-  // What the solver and the processes read of an HRU comes first: the
-  // solver's look-up reads the first two words. Per-layer data is sized to
-  // the model's layers, out of line, so that a model of thousands of HRUs
-  // keeps them close together in memory.
+  // The record is kept small, and what the solver and the processes read
+  // most comes first, in its first cache line: a model of thousands of HRUs
+  // touches each of them every step, and each new page costs a fault when
+  // the HRUs are built. Per-layer data is sized to the layers the HRU has.
   double *_aStateVar;         // one per model state variable: _ownStates, or the model's row
   const double *_pCapacity;   // the model's row of fixed capacities, NaN where computed when asked; null before
   const CModelABC *_pModel;   // borrowed
