@@ -13,12 +13,17 @@ $(BUILD_DIR)/CMakeCache.txt:
 build: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The bundled run: the tiny model of the test fixtures, until the example
-# model of the output files takes its place.
+# The bundled example (examples/README.md), run into a fresh output folder.
+EXAMPLE := examples/falling_river/falling_river
+EXAMPLE_OUT := $(BUILD_DIR)/example-run/
+
 run: build
-	rm -rf $(BUILD_DIR)/example-run && mkdir -p $(BUILD_DIR)/example-run
-	cp tests/fixtures/tiny/tiny.* $(BUILD_DIR)/example-run/
-	cd $(BUILD_DIR)/example-run && ../jendo tiny < /dev/null
+	rm -rf $(EXAMPLE_OUT) && mkdir -p $(EXAMPLE_OUT)
+	$(BUILD_DIR)/jendo $(EXAMPLE) -o $(EXAMPLE_OUT) < /dev/null
+	@echo
+	@echo "Outputs of the example are in $(EXAMPLE_OUT)"
+	@echo "Last rows of $(EXAMPLE_OUT)FallingRiver_WatershedStorage.csv:"
+	@tail -n 3 $(EXAMPLE_OUT)FallingRiver_WatershedStorage.csv
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

@@ -74,8 +74,10 @@ template <class ModelT>
 void FinishRun(ModelT &model, const optStruct &Options, const time_struct &tt,
                std::clock_t parse_start, std::clock_t sim_start) {
   model.UpdateDiagnostics(Options, tt);
-  model.RunDiagnostics(Options);
+  // The state before the reports: a report that cannot be written must not
+  // cost the run its final state.
   model.WriteMajorOutput("solution", Options, tt, true);
+  model.RunDiagnostics(Options);
   model.CloseOutputStreams();
   if (!Options.silent_mode) {
     const std::string rule(54, '=');

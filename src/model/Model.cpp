@@ -5,6 +5,7 @@
 
 #include "forcing/ForcingWorkspace.h"
 #include "forcing/Gauge.h"
+#include "forcing/TimeSeries.h"
 #include "forcing/TimeSeriesABC.h"
 #include "foundation/DateTime.h"
 #include "foundation/ErrorExit.h"
@@ -14,6 +15,8 @@
 #include "model/MassBalanceWorkspace.h"
 #include "output/CustomOutput.h"
 #include "output/Diagnostic.h"
+#include "output/Observations.h"
+#include "output/OutputState.h"
 #include "properties/AquiferStack.h"
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"

@@ -22,11 +22,14 @@ class CHydroProcessABC;
 class CTransientParam;
 class CTransportModel;
 class CTimeSeriesABC;
+class CTimeSeries;
 class CDiagnostic;
 class CCustomOutput;
 struct time_struct;
 struct MassBalanceWorkspace;
 struct ForcingWorkspace;
+struct ObservationTarget;
+struct ModelOutputState;
 
 class CModel : public CModelABC {
  public:
@@ -87,6 +90,10 @@ class CModel : public CModelABC {
   CHydroProcessABC *GetProcess(int j) const { return _aProcesses[j].get(); }
   CTransientParam *GetTransientParam(int i) const { return _aTransientParams[i].get(); }
   CTimeSeriesABC *GetObservedTS(int i) const { return _aObservations[i].get(); }
+  // After InitializeObservations: the companion and the weights (null when
+  // none) of observation i.
+  const CTimeSeries *GetModelledTS(int i) const { return _aModelledSeries[i].get(); }
+  const CTimeSeriesABC *GetObservedWeightTS(int i) const { return _aObservationWeights[i].get(); }
   int GetDownstreamBasin(int p) const { return _aDownstreamBasin[p]; }
   int GetBasinOrder(int p) const { return _aBasinOrder[p]; }
   process_type GetProcessType(int j) const;
@@ -189,6 +196,8 @@ class CModel : public CModelABC {
   void WriteMajorOutput(const std::string &solfile, const optStruct &Options, const time_struct &tt,
                         bool final) const;
   void CloseOutputStreams();
+  void WriteEnsimStandardHeaders(const optStruct &Options);
+  void WriteEnsimMinorOutput(const optStruct &Options, const time_struct &tt);
   void SummarizeToScreen(const optStruct &Options) const;
   void UpdateDiagnostics(const optStruct &Options, const time_struct &tt);
   void RunDiagnostics(const optStruct &Options);
@@ -242,8 +251,9 @@ class CModel : public CModelABC {
   std::unique_ptr<CTransportModel> _pTransportModel;
 
   std::vector<std::unique_ptr<CTimeSeriesABC>> _aObservations;
-  std::vector<std::unique_ptr<CTimeSeriesABC>> _aModelledSeries;  // one companion per observation
+  std::vector<std::unique_ptr<CTimeSeries>> _aModelledSeries;  // one companion per observation
   std::vector<int> _aObservationCursor;
+  std::vector<ObservationTarget> _aObservationTargets;  // what each companion reads
   std::vector<std::unique_ptr<CTimeSeriesABC>> _aObservationWeights;
   std::vector<std::unique_ptr<CDiagnostic>> _aDiagnostics;
   std::vector<std::unique_ptr<CCustomOutput>> _aCustomOutputs;
@@ -266,6 +276,7 @@ class CModel : public CModelABC {
 
   std::unique_ptr<MassBalanceWorkspace> _pWorkspace;  // the solver's arrays, built at the first step
   std::unique_ptr<ForcingWorkspace> _pForcing;  // the forcing update's tables, made with the weights
+  std::unique_ptr<ModelOutputState> _pOutput;  // the output files and their columns, from the header pass on
 };
 
 // Advances every HRU of the model one time step by the chosen numerical method.

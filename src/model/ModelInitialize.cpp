@@ -132,6 +132,8 @@ void CModel::Initialize(const optStruct &Options) {
   for (const std::unique_ptr<CSubBasin> &pBasin : _aBasins) {
     _watershedArea += pBasin->CalculateBasinArea();
   }
+  // Every watershed average divides by it; refused before any file is written.
+  ExitGracefullyIf(!(_watershedArea > 0.0), "CModel::Initialize: the watershed has no area", EXIT_BAD_INPUT);
 
   Progress(Options, "  Calculating routing network topology...");
   InitializeRoutingNetwork();
@@ -161,13 +163,15 @@ void CModel::Initialize(const optStruct &Options) {
   }
 
   for (const std::unique_ptr<CCustomOutput> &pCO : _aCustomOutputs) { pCO->InitializeCustomOutput(Options); }
+  // Before the headers: observations and weights that cannot be paired are
+  // refused before any output file is opened.
+  InitializeObservations(Options);
 
   Progress(Options, "  Writing Output File Headers...");
   WriteOutputFileHeaders(Options);
 
   std::sort(_aOutputTimes.begin(), _aOutputTimes.end());
 
-  InitializeObservations(Options);
   _nInitializations++;
 
   ExitGracefullyIf(

@@ -1,10 +1,14 @@
-// A goodness-of-fit metric of modelled against observed series. Until the
-// diagnostics are built it holds its kind only.
+// A goodness-of-fit metric of a modelled against an observed series, with
+// optional weights. It holds its kind only; every computation reads its
+// series (DiagnosticMetrics.h).
 #pragma once
 
 #include <string>
 
 #include "foundation/KeywordTable.h"
+
+class CTimeSeriesABC;
+struct optStruct;
 
 enum diag_type {
   DIAG_NASH_SUTCLIFFE = 0,
@@ -20,6 +24,9 @@ enum diag_type {
   DIAG_R2 = 10
 };
 
+// The value of a metric that had no data to work on.
+constexpr double DIAG_NOT_PERFORMED = -1e99;
+
 // The keywords of :EvaluationMetrics: each kind's name without "DIAG_".
 extern const KeywordTable<diag_type> DIAG_TYPE_KEYWORDS;
 
@@ -30,6 +37,12 @@ class CDiagnostic {
   diag_type GetType() const { return _type; }
   // "DIAG_" and the keyword; empty for a kind outside the table.
   std::string GetName() const;
+
+  // The metric of pTSMod against pTSObs sample by sample, weighted by
+  // pTSWeights (null: every weight 1). When one series holds no data at all
+  // it warns and gives DIAG_NOT_PERFORMED; 0 for a kind outside the table.
+  double CalculateDiagnostic(const CTimeSeriesABC *pTSMod, const CTimeSeriesABC *pTSObs,
+                             const CTimeSeriesABC *pTSWeights, const optStruct &Options) const;
 
  private:
   diag_type _type;

@@ -49,6 +49,14 @@ int CTransportModel::GetLayerIndex(int c, int i_sv) const {
   return -1;
 }
 
+int CTransportModel::GetWaterStorIndexFromLayer(int m) const {
+  const int nComps = GetNumWaterCompartments();
+  ExitGracefullyIf(m < 0 || nComps == 0 || m >= nComps * GetNumConstituents(),
+                   "CTransportModel::GetWaterStorIndexFromLayer: invalid layer index", EXIT_RUNTIME_FAULT);
+  const Compartment &comp = _compartments[static_cast<size_t>(m % nComps)];
+  return _pModel->GetStateVarIndex(comp.type, comp.layer);
+}
+
 // Constituent masses, their routing and their cumulative terms come with
 // constituent transport; without constituents there is nothing to set up or add.
 void CTransportModel::Initialize() {
@@ -59,6 +67,14 @@ void CTransportModel::Initialize() {
 void CTransportModel::IncrementCumulInput(const optStruct &, const time_struct &) {}
 
 void CTransportModel::IncrementCumulOutput(const optStruct &) {}
+
+// Each constituent has its own files; Initialize refuses constituents, so a
+// run reaches these with none and there is no file to write.
+void CTransportModel::WriteOutputFileHeaders(const optStruct &) {}
+void CTransportModel::WriteEnsimOutputFileHeaders(const optStruct &) {}
+void CTransportModel::WriteMinorOutput(const optStruct &, const time_struct &) {}
+void CTransportModel::WriteEnsimMinorOutput(const optStruct &, const time_struct &) {}
+void CTransportModel::CloseOutputFiles() {}
 
 int CTransportModel::GetConstituentIndex(const std::string &name) {
   if (pTransModel == nullptr) { return -1; }

@@ -37,10 +37,20 @@ class CTransportModel {
   // Layer of the CONSTITUENT state variable holding constituent c in the water
   // store at state-variable position i_sv; -1 when that store is no compartment.
   int GetLayerIndex(int c, int i_sv) const;
+  // State-variable position of the water store that holds the mass of the
+  // CONSTITUENT state variable of layer m.
+  int GetWaterStorIndexFromLayer(int m) const;
 
   void Initialize();
   void IncrementCumulInput(const optStruct &Options, const time_struct &tt);
   void IncrementCumulOutput(const optStruct &Options);
+
+  // The concentration and pollutograph files of every constituent, csv or tb0.
+  void WriteOutputFileHeaders(const optStruct &Options);
+  void WriteEnsimOutputFileHeaders(const optStruct &Options);
+  void WriteMinorOutput(const optStruct &Options, const time_struct &tt);
+  void WriteEnsimMinorOutput(const optStruct &Options, const time_struct &tt);
+  void CloseOutputFiles();
 
   // Layer of the CONSTITUENT state variable named "!name|STORE" with the
   // store's layer; -1 when the text or the name matches nothing.

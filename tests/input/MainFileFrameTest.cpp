@@ -244,7 +244,7 @@ TEST(MainFileFrameTest, AWholeMainFileReadsIntoOptionsAndModel) {
   EXPECT_EQ(pModel->GetOutputGroup(), pModel->GetHRUGroup(1));
   EXPECT_EQ(pModel->GetNumDiagnostics(), 2);
   ASSERT_EQ(pModel->GetNumCustomOutputs(), 2);
-  EXPECT_EQ(pModel->GetCustomOutput(0)->GetFileName(), Options.output_dir + "basin_SNOW_Monthly_Average_ByHRUGroup.csv");
+  EXPECT_EQ(pModel->GetCustomOutput(0)->FileNameFor(Options), Options.output_dir + "basin_SNOW_Monthly_Average_ByHRUGroup.csv");
   EXPECT_EQ(pModel->GetCustomOutput(1)->GetNumBins(), 10);
 }
 

@@ -228,20 +228,21 @@ TEST(CustomOutputCommandTest, EachLineDefinesOneOutput) {
     EXPECT_EQ(co.GetTimeAgg(), c.e.period);
     EXPECT_EQ(co.GetSpatialAgg(), c.e.space);
     EXPECT_EQ(co.GetGroupIndex(), c.e.group);
-    EXPECT_EQ(co.GetFileName(), Options.output_dir + c.e.file);
+    EXPECT_EQ(co.FileNameFor(Options), Options.output_dir + c.e.file);
     EXPECT_EQ(co.GetHistogramMin(), c.e.low);
     EXPECT_EQ(co.GetHistogramMax(), c.e.high);
     EXPECT_EQ(co.GetNumBins(), c.e.bins);
   }
 }
 
-TEST(CustomOutputCommandTest, PathFollowsTheOptionsInForceAtItsLine) {
+TEST(CustomOutputCommandTest, PathFollowsTheOptionsAsFinallyRead) {
   MainFileReader r;
   ASSERT_TRUE(r.Read(SOIL_MODEL + ":CustomOutput DAILY AVERAGE SOIL[0] BY_HRU\n:RunName r1\n:WriteEnsimFormat\n"
                             ":OutputDirectory out/\n:CustomOutput MONTHLY MAXIMUM PRECIP ENTIRE_WATERSHED\n"));
-  const std::string dir = r.Dir().Path();
-  EXPECT_EQ(pModel->GetCustomOutput(0)->GetFileName(), dir + "SOIL[0]_Daily_Average_ByHRU.csv");
-  EXPECT_EQ(pModel->GetCustomOutput(1)->GetFileName(), "out/r1_PRECIP_Monthly_Maximum_ByWatershed.tb0");
+  // Named when initialised, from the options at the end of the file: the
+  // first output is written in tb0 form too, so its name says so.
+  EXPECT_EQ(pModel->GetCustomOutput(0)->FileNameFor(Options), "out/r1_SOIL[0]_Daily_Average_ByHRU.tb0");
+  EXPECT_EQ(pModel->GetCustomOutput(1)->FileNameFor(Options), "out/r1_PRECIP_Monthly_Maximum_ByWatershed.tb0");
 }
 
 TEST(CustomOutputCommandTest, UnknownVariableIsWarnedAboutAndSkipped) {

@@ -1,0 +1,258 @@
+// Output files that cannot be written: every failure ends the run with
+// status 1 and names the file, and the model state is saved first wherever
+// it can be.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "foundation/ErrorExit.h"
+#include "model/Model.h"
+#include "output/OutputTestModel.h"
+
+using namespace output_test;
+
+namespace {
+
+const std::string WRITE_FAILED = " (disk full or file not writable?)";
+
+// How a test spoils a file: a link to /dev/full takes no byte, so writing
+// fails once the buffer is flushed; a directory in its place cannot be opened.
+enum class Fault { FULL, UNOPENABLE };
+
+void Spoil(const std::string &path, Fault fault) {
+  std::filesystem::remove(path);
+  if (fault == Fault::FULL) {
+    std::filesystem::create_symlink("/dev/full", path);
+  } else {
+    std::filesystem::create_directory(path);
+  }
+}
+
+std::string FailureMessage(const std::string &caller, const std::string &path, Fault fault) {
+  return fault == Fault::UNOPENABLE ? caller + ": Unable to open output file " + path + " for writing."
+                                    : caller + ": Unable to write to output file " + path + WRITE_FAILED;
+}
+
+void EnableEveryFile(ModelBuilder &b) {
+  SmallWatershed(b);
+  b.HRUGroup("Out", {11});
+  Options.write_energy_storage = true;
+  Options.write_mass_balance = true;
+  Options.write_exhaustive_mass_balance = true;
+  Options.write_forcing_functions = true;
+}
+
+CModel *BuildWithGroup(ModelBuilder &b) {
+  CModel *m = b.Build();
+  m->SetOutputGroup(m->GetHRUGroup("Out"));
+  m->Initialize(Options);
+  return m;
+}
+
+void RunToTheEnd(CModel &m) {
+  time_struct tt;
+  RunTimeZero(m, Options, tt);
+  RunTimeLoop(m, Options, tt);
+  FinishRun(m, Options, tt, 0, 0);
+}
+
+bool SolutionIsComplete(const ScopedOutputDir &dir) {
+  return LastLine(dir.Path() + "solution.jdc") == ":EndBasinStateVariables";
+}
+
+TEST(WriteFailureDeathTest, HeaderFileThatCannotBeMadeStopsTheRun) {
+  const char *const HEADERS = "CModel::WriteOutputFileHeaders";
+  const char *const ENSIM = "CModel::WriteEnsimStandardHeaders";
+  struct Case {
+    const char *file;
+    out_format format;
+    Fault fault;
+    const char *caller;
+  };
+  const Case cases[] = {
+      {"WatershedStorage.csv", OUTPUT_STANDARD, Fault::FULL, HEADERS},
+      {"Hydrographs.csv", OUTPUT_STANDARD, Fault::FULL, HEADERS},
+      {"ForcingFunctions.csv", OUTPUT_STANDARD, Fault::FULL, HEADERS},
+      {"WatershedMassEnergyBalance.csv", OUTPUT_STANDARD, Fault::FULL, HEADERS},
+      {"HRUStorage_11.csv", OUTPUT_STANDARD, Fault::FULL, HEADERS},
+      {"WatershedStorage.tb0", OUTPUT_ENSIM, Fault::FULL, ENSIM},
+      {"Hydrographs.tb0", OUTPUT_ENSIM, Fault::FULL, ENSIM},
+      {"ExhaustiveMassBalance.csv", OUTPUT_STANDARD, Fault::UNOPENABLE, HEADERS},
+      {"Hydrographs.tb0", OUTPUT_ENSIM, Fault::UNOPENABLE, ENSIM},
+      {"WatershedStorage.csv", OUTPUT_STANDARD, Fault::UNOPENABLE, nullptr},  // its own lower-case text
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedOutputDir dir;
+    const std::string path = dir.Path() + c.file;
+    Spoil(path, c.fault);
+    auto build = [&] {
+      ModelBuilder b;
+      EnableEveryFile(b);
+      Options.output_format = c.format;
+      BuildWithGroup(b);
+    };
+    const std::string message =
+        c.caller != nullptr ? FailureMessage(c.caller, path, c.fault)
+                            : std::string(HEADERS) + ": unable to open output file " + path + " for writing.";
+    EXPECT_STOPS_WITH(dir, build(), message);
+  }
+}
+
+// A file spoiled during the run: the row that fails ends the run, after the
+// model state of that moment is saved.
+TEST(WriteFailureDeathTest, RowThatCannotBeWrittenEndsTheRunAfterSavingTheState) {
+  struct Case {
+    const char *file;
+    Fault fault;
+  };
+  const Case cases[] = {
+      {"WatershedMassEnergyBalance.csv", Fault::FULL},
+      {"HRUStorage_11.csv", Fault::FULL},
+      {"ExhaustiveMassBalance.csv", Fault::UNOPENABLE},
+      {"WatershedEnergyStorage.csv", Fault::UNOPENABLE},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedOutputDir dir;
+    const std::string path = dir.Path() + c.file;
+    auto run = [&] {
+      ModelBuilder b;
+      EnableEveryFile(b);
+      CModel *m = BuildWithGroup(b);
+      Spoil(path, c.fault);
+      RunToTheEnd(*m);
+    };
+    EXPECT_STOPS_WITH(dir, run(), FailureMessage("CModel::WriteMinorOutput", path, c.fault));
+    EXPECT_TRUE(SolutionIsComplete(dir));
+    EXPECT_EQ(ReadLines(dir.Path() + "solution.jdc").at(0), ":TimeStamp 2000-01-01 00:00:00.00");
+  }
+}
+
+// A long-lived stream that fills up in the middle of the run: the file
+// size limit lets the headers and the first rows through, then no more.
+TEST(WriteFailureDeathTest, LongLivedStreamThatFillsUpEndsTheRun) {
+  ScopedOutputDir dir;
+  auto run = [&] {
+    ModelBuilder b;
+    SmallWatershed(b);
+    b.Duration(60.0);
+    CModel *m = b.BuildInitialized();
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of ending the process
+    const rlimit limit{4000, 4000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    RunToTheEnd(*m);
+  };
+  const std::string path = dir.Path() + "WatershedStorage.csv";
+  EXPECT_STOPS_WITH(dir, run(), "CModel::WriteMinorOutput: Unable to write to output file " + path + WRITE_FAILED);
+  const std::vector<std::vector<std::string>> rows = ReadCsv(path);
+  ASSERT_GT(rows.size(), 3u);
+  EXPECT_LT(rows.size(), 60u);
+  EXPECT_TRUE(SolutionIsComplete(dir));
+}
+
+// A state dump that cannot be written ends the run like a failed row.
+TEST(WriteFailureDeathTest, DumpThatCannotBeWrittenEndsTheRunAfterSavingTheState) {
+  for (Fault fault : {Fault::FULL, Fault::UNOPENABLE}) {
+    SCOPED_TRACE(fault == Fault::FULL ? "cannot be written" : "cannot be created");
+    ScopedOutputDir dir;
+    const std::string path = dir.Path() + "state_2000-01-03.jdc";
+    Spoil(path, fault);
+    auto run = [&] {
+      ModelBuilder b;
+      SmallWatershed(b);
+      CModel *m = b.Build();
+      time_struct day2;
+      JulianConvert(2.0, Options.julian_start_day, Options.julian_start_year, day2);
+      m->AddModelOutputTime(day2, Options);
+      m->Initialize(Options);
+      RunToTheEnd(*m);
+    };
+    EXPECT_STOPS_WITH(dir, run(), FailureMessage("CModel::WriteMinorOutput", path, fault));
+    EXPECT_TRUE(SolutionIsComplete(dir));
+    EXPECT_EQ(ReadLines(dir.Path() + "solution.jdc").at(0), ":TimeStamp 2000-01-03 00:00:00.00");
+  }
+}
+
+// The final state that cannot be written fails the run; it never ends with
+// "Successful Simulation".
+TEST(WriteFailureDeathTest, FinalStateThatCannotBeWrittenFailsTheRun) {
+  for (Fault fault : {Fault::FULL, Fault::UNOPENABLE}) {
+    SCOPED_TRACE(fault == Fault::FULL ? "cannot be written" : "cannot be created");
+    ScopedOutputDir dir;
+    const std::string path = dir.Path() + "solution.jdc";
+    Spoil(path, fault);
+    auto run = [&] {
+      ModelBuilder b;
+      SmallWatershed(b);
+      RunToTheEnd(*b.BuildInitialized());
+    };
+    EXPECT_STOPS_WITH(dir, run(), FailureMessage("CModel::WriteMajorOutput", path, fault));
+    EXPECT_EQ(ReadTextFile(dir.ErrorsFilePath()).find("SIMULATION COMPLETE"), std::string::npos);
+  }
+}
+
+// parameters.csv that cannot be written stops the run, after the state is saved.
+TEST(WriteFailureDeathTest, ParametersFileFailureKeepsTheFinalState) {
+  ScopedOutputDir dir;
+  const std::string path = dir.Path() + "parameters.csv";
+  Spoil(path, Fault::UNOPENABLE);
+  auto run = [&] {
+    ModelBuilder b;
+    SmallWatershed(b);
+    Options.write_parameters = true;
+    RunToTheEnd(*b.BuildInitialized());
+  };
+  EXPECT_STOPS_WITH(dir, run(), FailureMessage("CModel::WriteMajorOutput", path, Fault::UNOPENABLE));
+  EXPECT_TRUE(SolutionIsComplete(dir));
+  EXPECT_EQ(ReadLines(dir.Path() + "solution.jdc").at(0), ":TimeStamp 2000-01-11 00:00:00.00");
+}
+
+// A model that writes down which end-of-run operation ran when.
+struct EndOfRunRecorder {
+  void UpdateDiagnostics(const optStruct &, const time_struct &) { std::cerr << "update "; }
+  void RunDiagnostics(const optStruct &) { std::cerr << "diagnostics "; }
+  void WriteMajorOutput(const std::string &name, const optStruct &, const time_struct &, bool) const {
+    std::cerr << name << " ";
+  }
+  void CloseOutputStreams() { std::cerr << "close" << std::endl; }
+};
+
+// The diagnostics report comes after the final state, so that a report that
+// cannot be written does not cost the state.
+TEST(WriteFailureDeathTest, TheFinalStateComesBeforeTheReports) {
+  ScopedOutputDir dir;
+  optStruct opt;
+  opt.silent_mode = true;
+  EndOfRunRecorder recorder;
+  time_struct tt;
+  EXPECT_EXIT(FinishRun(recorder, opt, tt, 0, 0), ::testing::ExitedWithCode(0), "update solution diagnostics close");
+}
+
+// The stop file ends the run as a finished one, with the state, the
+// parameters file and the rows written so far.
+TEST(WriteFailureDeathTest, StopFileWritesWhatAStopWrites) {
+  ScopedOutputDir dir;
+  auto run = [&] {
+    ScopedWorkingDir cwd(dir.Path());
+    std::ofstream("stop") << "";
+    ModelBuilder b;
+    SmallWatershed(b);
+    Options.write_parameters = true;
+    RunToTheEnd(*b.BuildInitialized());
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(LastLine(dir.ErrorsFilePath()), "SIMULATION COMPLETE :)");
+  EXPECT_TRUE(SolutionIsComplete(dir));
+  EXPECT_EQ(ReadLines(dir.Path() + "solution.jdc").at(0), ":TimeStamp 2000-01-02 00:00:00.00");
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "parameters.csv"));
+  EXPECT_EQ(ReadLines(dir.Path() + "WatershedStorage.csv").size(), 3u);  // header, time 0, the first step
+}
+
+}  // namespace
