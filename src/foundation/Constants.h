@@ -12,6 +12,10 @@ constexpr double MIN_PER_DAY = 1440.0;
 constexpr double PI = 3.1415926535898;  // the decimal value the formulas use
 constexpr double ALMOST_INF = 1e99;     // a capacity that means "no limit"
 constexpr double REAL_SMALL = 1e-12;
+// Constituent mass per area held by 1 mm of water at 1 mg/l: 1 g/m3 over
+// 0.001 m is 0.001 g/m2, that is 1e-6 kg/m2.
+constexpr double KG_PER_M2_PER_MGL_MM = 1.0e-6;
+constexpr double MGL_PER_KG_PER_M3 = 1000.0;  // 1 kg/m3 is 1000 g/m3, 1000 mg/l
 
 // ---- parameter markers -----------------------------------------------------
 // Reserved values carried in parameter doubles in place of a value.

@@ -77,9 +77,11 @@ constexpr SVTypeRow SV_TYPES[NUM_SV_TYPES] = {
   {SNOW_ALBEDO,        "SNOW_ALBEDO",        {},                          "Snow Albedo",                     "none",   false, false, LS::NONE},
   {CROP_HEAT_UNITS,    "CROP_HEAT_UNITS",    {},                          "Crop Heat Units",                 "none",   false, false, LS::NONE},
   // Written "!" + constituent name (ConstituentText); long names from the transport model.
-  {CONSTITUENT,        "CONSTITUENT",        {},                          "",                                "mg/m2",  false, false, LS::ALWAYS},
-  {CONSTITUENT_SRC,    "CONSTITUENT_SRC",    {},                          "",                                "mg/m2",  false, false, LS::NONE},
-  {CONSTITUENT_SW,     "CONSTITUENT_SW",     {},                          "",                                "mg/m2",  false, false, LS::NONE},
+  // Masses per area: 1 mm of water at 1 mg/l holds 1e-6 kg/m2.
+  {CONSTITUENT,        "CONSTITUENT",        {},                          "",                                "kg/m2",  false, false, LS::ALWAYS},
+  {CONSTITUENT_SRC,    "CONSTITUENT_SRC",    {},                          "",                                "kg/m2",  false, false, LS::NONE},
+  {CONSTITUENT_SW,     "CONSTITUENT_SW",     {},                          "",                                "kg/m2",  false, false, LS::NONE},
+  {CONSTITUENT_SINK,   "CONSTITUENT_SINK",   {},                          "",                                "kg/m2",  false, false, LS::NONE},
 };
 // clang-format on
 
@@ -95,6 +97,7 @@ static_assert(RowsFollowEnumeration(), "SV_TYPES rows must be indexed by their s
 
 const std::string SOURCE_SUFFIX = "_SRC";
 const std::string SINK_SUFFIX = "_SW";
+const std::string DECAY_SUFFIX = "_SINK";
 
 bool InTable(sv_type typ) { return typ >= 0 && typ < NUM_SV_TYPES; }
 
@@ -151,6 +154,9 @@ sv_type ConstituentType(const std::string &key, int &layer) {
   if (EndsWith(key, SINK_SUFFIX)) {
     return SourceOrSinkType(CONSTITUENT_SW, key, SINK_SUFFIX.size(), layer);
   }
+  if (EndsWith(key, DECAY_SUFFIX)) {
+    return SourceOrSinkType(CONSTITUENT_SINK, key, DECAY_SUFFIX.size(), layer);
+  }
   if (key.find('|') != std::string::npos) {
     layer = CTransportModel::GetLayerIndexFromName(key, layer);
     return layer == -1 ? UNRECOGNIZED_SVTYPE : CONSTITUENT;
@@ -164,6 +170,8 @@ std::string ConstituentText(sv_type typ, int layer) {
       return "!" + CTransportModel::GetConstituentTypeName(layer) + LayerText(layer);
     case CONSTITUENT_SRC:
       return "!" + CTransportModel::GetConstituentTypeName2(layer) + SOURCE_SUFFIX;
+    case CONSTITUENT_SINK:
+      return "!" + CTransportModel::GetConstituentTypeName2(layer) + DECAY_SUFFIX;
     default:
       return "!" + CTransportModel::GetConstituentTypeName2(layer) + SINK_SUFFIX;
   }
@@ -258,7 +266,7 @@ sv_type CStateVariable::StringToSVType(const std::string &s, int &layer, bool st
 
 std::string CStateVariable::SVTypeToString(sv_type typ, int layer) {
   const SVTypeRow &row = RowOf(typ, "CStateVariable::SVTypeToString: Unknown State Variable Type");
-  if (typ == CONSTITUENT || typ == CONSTITUENT_SRC || typ == CONSTITUENT_SW) {
+  if (typ == CONSTITUENT || typ == CONSTITUENT_SRC || typ == CONSTITUENT_SW || typ == CONSTITUENT_SINK) {
     return ConstituentText(typ, layer);
   }
   std::string text = row.keyword;
@@ -277,6 +285,8 @@ std::string CStateVariable::GetStateVarLongName(sv_type typ, int layer) {
       return "Source of " + CTransportModel::GetConstituentTypeName2(layer);
     case CONSTITUENT_SW:
       return "SW Sink of " + CTransportModel::GetConstituentTypeName2(layer);
+    case CONSTITUENT_SINK:
+      return "Decay Sink of " + CTransportModel::GetConstituentTypeName2(layer);
     default:
       break;
   }

@@ -50,10 +50,11 @@ enum sv_type : int {
   CONSTITUENT = 39,
   CONSTITUENT_SRC = 40,
   CONSTITUENT_SW = 41,
+  CONSTITUENT_SINK = 42,  // decayed mass of one constituent
   UNRECOGNIZED_SVTYPE = 43  // a text that names no type; never a model store
 };
 
-constexpr int NUM_SV_TYPES = 42;  // types 0-41
+constexpr int NUM_SV_TYPES = 43;  // types 0-42
 
 // Grows a counted array of texts (made with new[]) by one element, text last.
 // False, changing nothing, when the array is none while size is above 0, or
@@ -72,7 +73,7 @@ class CStateVariable {
   static std::string CheckAliasList(const std::string &s);
 
   // Type and layer of a name; layer -1 when the name carries no "[n]".
-  // Source and sink forms ("!NAME_SRC", "!NAME_SW") take the layer of the
+  // Source and sink forms ("!NAME_SRC", "!NAME_SW", "!NAME_SINK") take the layer of the
   // constituent NAME; when NAME is no constituent only a bracket suffix gives
   // the layer, and without one the name is unrecognised. A keyword part that
   // still holds a bracket (no "]" after the "[", or "]" first) names no type.
@@ -81,13 +82,13 @@ class CStateVariable {
   // Keyword part before the first "[", layer from "[n]" (empty gives 0); the
   // whole text and layer 0 when no "]" follows the "["; -1 without a "[".
   static std::string SVStringBreak(const std::string &s, int &layer);
-  // The three below stop the run for a type outside 0-41.
+  // The three below stop the run for a type outside 0-42.
   static std::string SVTypeToString(sv_type typ, int layer);
   static std::string GetStateVarLongName(sv_type typ, int layer);
   static std::string GetStateVarUnits(sv_type typ);
 
-  static bool IsWaterStorage(sv_type typ);   // false outside 0-41
-  static bool IsEnergyStorage(sv_type typ);  // false outside 0-41
+  static bool IsWaterStorage(sv_type typ);   // false outside 0-42
+  static bool IsEnergyStorage(sv_type typ);  // false outside 0-42
 
  private:
   static std::vector<std::string> _aAliases;

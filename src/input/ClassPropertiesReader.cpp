@@ -279,7 +279,16 @@ void SeasonalCanopyHeight(JDPState &st) {
 
 void AquiferClasses(JDPState &) {}
 
-void DecayCoefficient(JDPState &st) { st.f.HasWords(3); }
+// ":DecayCoefficient constituent k", k in 1/d.
+void DecayCoefficient(JDPState &st) {
+  if (!st.f.HasWords(3)) { return; }
+  if (!is_numeric(st.f.s[2])) {
+    ExitGracefully(":DecayCoefficient command: the decay coefficient " + st.f.s[2] + " is not a number",
+                   EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  st.model.GetTransportModel()->SetDecayCoefficient(st.f.s[1], s_to_d(st.f.s[2]));
+}
 
 void SoilTransportParamList(JDPState &st) {
   if (!st.f.HasWords(2)) { return; }

@@ -44,6 +44,7 @@
 #include "processes/SoilEvaporation.h"
 #include "processes/Sublimation.h"
 #include "processes/Split.h"
+#include "transport/TransportModel.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ CommandRow ProcessCommand(const std::vector<std::string> &names, int min_words, 
 void EndHydrologicProcesses(const Words &, int, MainFileState &st) {
   if (st.pLastPrecip != nullptr) { st.pLastPrecip->Initialize(); }
   st.Echo("Preparing Transport Model...");
-  // The transport model records its advective connections here once it is built.
+  st.pModel->GetTransportModel()->Prepare(st.Options);
   st.transport_prepared = true;
   st.Echo("  ...prepared");
 }
@@ -398,7 +399,9 @@ void CheckPrecipitationConnections(const MainFileState &st) {
     const int nConnections = precip.process->GetNumConnections();
     for (int i = 0; i < st.pModel->GetNumStateVars(); i++) {
       const sv_type typ = st.pModel->GetStateVarType(i);
-      if (typ == CONSTITUENT || typ == CONSTITUENT_SRC || typ == CONSTITUENT_SW) { continue; }
+      if (typ == CONSTITUENT || typ == CONSTITUENT_SRC || typ == CONSTITUENT_SW || typ == CONSTITUENT_SINK) {
+        continue;
+      }
       bool connected = false;
       for (int q = 0; q < nConnections && !connected; q++) { connected = (to[q] == i); }
       if (!connected) {

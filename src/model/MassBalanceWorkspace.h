@@ -53,9 +53,10 @@ struct MassBalanceWorkspace {
   std::vector<double> aQoutnew;  // [reach segment]: new segment outflows of one sub-basin, m3/s
 
   // Only with constituents.
-  std::vector<double> aMinnew;      // [sub-basin][constituent]: upstream mass inflow, mg/d
-  std::vector<double> aRoutedMass;  // [sub-basin][constituent]: mass released by its HRUs, mg/d
-  std::vector<double> aMoutnew;     // [reach segment][constituent]: new segment mass outflows, mg/d
+  std::vector<double> aMinnew;      // [sub-basin][constituent]: upstream mass inflow, kg/d
+  std::vector<double> aRoutedMass;  // [sub-basin][constituent]: mass released by its HRUs, kg/d
+  std::vector<double> aMoutnew;     // [reach segment][constituent]: new segment mass outflows, kg/d
+  std::vector<int> iSurfaceMass;    // [constituent]: its mass in SURFACE_WATER
 
   time_struct ttEnd;  // the end of the step; kept so that filling it allocates nothing
 

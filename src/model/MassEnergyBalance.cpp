@@ -300,6 +300,41 @@ void RouteWaterDownstream(const CModel &model, const optStruct &Options, const t
   }
 }
 
+// Constituent mass of each HRU's surface water leaves with the water: it
+// becomes lateral mass influx of the HRU's sub-basin (kg/d), and the mass is
+// routed upstream first, each outlet's mass outflow entering the sub-basin
+// downstream.
+void RouteConstituentMass(const CModel &model, const optStruct &Options, MassBalanceWorkspace &ws) {
+  CTransportModel *pTransport = model.GetTransportModel();
+  const int nC = ws.nConstituents;
+  std::fill(ws.aMinnew.begin(), ws.aMinnew.end(), 0.0);
+  std::fill(ws.aRoutedMass.begin(), ws.aRoutedMass.end(), 0.0);
+  const int *iMass = ws.iSurfaceMass.data();
+  for (int k = 0; k < ws.nHRUs; k++) {
+    double *S = ws.Phinew(k);
+    double *M = ws.aRoutedMass.data() + static_cast<size_t>(ws.basinOf[k]) * nC;
+    const double per_day = ws.areaM2[k] / Options.timestep;
+    for (int c = 0; c < nC; c++) {
+      M[c] += S[iMass[c]] * per_day;
+      S[iMass[c]] = 0.0;
+    }
+  }
+  for (int m = 0; m < ws.nSubBasins; m++) {
+    const int p = model.GetOrderedSubBasinIndex(m);
+    pTransport->SetMassInflows(p, ws.aMinnew.data() + static_cast<size_t>(p) * nC);
+    pTransport->SetLateralInfluxes(p, ws.aRoutedMass.data() + static_cast<size_t>(p) * nC);
+    pTransport->RouteMass(p, ws.aMoutnew.data(), Options);
+    pTransport->UpdateMassOutflows(p, ws.aMoutnew.data(), 0.0, Options, false);
+    const int d = model.GetDownstreamBasin(p);
+    if (d != -1) {
+      const double *outlet = ws.aMoutnew.data() + static_cast<size_t>(model.GetSubBasin(p)->GetNumSegments() - 1) * nC;
+      for (int c = 0; c < nC; c++) {
+        ws.aMinnew[static_cast<size_t>(d) * nC + c] += outlet[c];
+      }
+    }
+  }
+}
+
 // Groups that aggregate a store give every member the group's area-weighted mean.
 void AggregateGroups(const CModel &model, MassBalanceWorkspace &ws) {
   for (int i = 0; i < ws.nStateVars; i++) {
@@ -405,6 +440,14 @@ std::unique_ptr<MassBalanceWorkspace> CModel::BuildWorkspace(const optStruct &Op
     Allocate(ws->aMinnew, masses, "MassEnergyBalance(2)");
     Allocate(ws->aRoutedMass, masses, "MassEnergyBalance(2)");
     Allocate(ws->aMoutnew, static_cast<size_t>(MAX_RIVER_SEGS) * nConstituents, "MassEnergyBalance(3)");
+    Allocate(ws->iSurfaceMass, nConstituents, "MassEnergyBalance(4)");
+    const int iSW = GetStateVarIndex(SURFACE_WATER);
+    for (int c = 0; c < nConstituents; c++) {
+      const int layer = _pTransportModel->GetLayerIndex(c, iSW);
+      ExitGracefullyIf(iSW == -1 || layer == -1, "MassEnergyBalance: no constituent store in surface water",
+                       EXIT_RUNTIME_FAULT);
+      ws->iSurfaceMass[c] = GetStateVarIndex(CONSTITUENT, layer);
+    }
   }
   return ws;
 }
@@ -436,10 +479,8 @@ void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_stru
 
   CollectLateralFlow(ws, iSW);
   RouteWaterDownstream(model, Options, tt, ws);
-  // The transport model cannot route constituent mass yet; going on would
-  // leave the mass of surface water behind in the HRUs.
   if (nConstituents > 0) {
-    ExitGracefully("MassEnergyBalance: routing of constituent mass is not available", EXIT_STUB_CALLED);
+    RouteConstituentMass(model, Options, ws);
   }
   AggregateGroups(model, ws);
 

@@ -193,11 +193,13 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
       WriteForcingFunctionsRow(out.forcings.Stream(), *this, tt, hour);
       check(out.forcings);
     }
+    std::string transport_failed;
     if (Options.output_format == OUTPUT_STANDARD) {
-      _pTransportModel->WriteMinorOutput(Options, tt);
+      transport_failed = _pTransportModel->WriteMinorOutput(Options, tt);
     } else if (Options.output_format == OUTPUT_ENSIM) {
-      _pTransportModel->WriteEnsimMinorOutput(Options, tt);
+      transport_failed = _pTransportModel->WriteEnsimMinorOutput(Options, tt);
     }
+    if (!transport_failed.empty()) { StopAfterFailedWrite(*this, out, Options, tt, transport_failed, true); }
     if (Options.debug_mode) {
       append_row(out.debug_path, [&](std::ostream &s) { WriteDebugRow(s, tt, hour); });
     }
@@ -228,10 +230,10 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
 
 void CModel::CloseOutputStreams() {
   for (const std::unique_ptr<CCustomOutput> &pCO : _aCustomOutputs) { pCO->CloseFiles(); }
-  _pTransportModel->CloseOutputFiles();
+  const std::string transport_failed = _pTransportModel->CloseOutputFiles();
   if (_pOutput == nullptr) { return; }
   ModelOutputState &out = *_pOutput;
-  std::string failed;
+  std::string failed = transport_failed;
   for (OutputFile *file : {&out.storage, &out.hydrographs, &out.forcings, &out.row_file}) {
     const bool was_open = file->IsOpen();
     if (!file->Close() && was_open && failed.empty()) { failed = file->Path(); }

@@ -4,31 +4,41 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/Options.h"
 #include "foundation/StateVariables.h"
+#include "model/Model.h"
 #include "support/TestEnvironment.h"
 #include "transport/TransportModel.h"
 
 namespace {
 constexpr int ANY_LAYER = INT_MIN;  // the layer of an unrecognised name is not checked
 
-// Two constituents over three water compartments: constituent layers 0-2 are
-// NITRATE, 3-5 Phosphate (declared in mixed case to test look-ups by name).
+// Two constituents over the six water compartments of a two-layer model
+// (SURFACE_WATER, ATMOSPHERE, ATMOS_PRECIP, PONDED_WATER, SOIL[0], SOIL[1]):
+// constituent layers 0-5 are NITRATE, 6-11 Phosphate (declared in mixed case
+// to test look-ups by name).
 class StateVariableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CStateVariable::Initialize();
-    _transport.AddWaterCompartment(SURFACE_WATER, 0);
-    _transport.AddWaterCompartment(SOIL, 0);
-    _transport.AddWaterCompartment(SOIL, 1);
-    _transport.AddConstituent("NITRATE");
-    _transport.AddConstituent("Phosphate");
+    _options.silent_mode = true;
+    _model = std::make_unique<CModel>(SOIL_MULTILAYER, 2, _options);
+    CTransportModel *transport = _model->GetTransportModel();
+    transport->Prepare(_options);
+    transport->AddConstituent("NITRATE", false);
+    transport->AddConstituent("Phosphate", false);
   }
-  void TearDown() override { CStateVariable::Initialize(); }
+  void TearDown() override {
+    _model.reset();
+    CStateVariable::Initialize();
+  }
 
-  CTransportModel _transport{nullptr};
+  optStruct _options;
+  std::unique_ptr<CModel> _model;
 };
 
 class StateVariableDeathTest : public StateVariableTest {};
@@ -86,9 +96,10 @@ const std::vector<TypeRow> ALL_TYPES = {
     {SNOW_DEFICIT, "SNOW_DEFICIT", -1, "Snow Deficit", "mm", false, false, {}},
     {SNOW_ALBEDO, "SNOW_ALBEDO", -1, "Snow Albedo", "none", false, false, {}},
     {CROP_HEAT_UNITS, "CROP_HEAT_UNITS", -1, "Crop Heat Units", "none", false, false, {}},
-    {CONSTITUENT, "!NITRATE[0]", 0, "NITRATE in Surface Water", "mg/m2", false, false, {"CONSTITUENT[0]"}},
-    {CONSTITUENT_SRC, "!NITRATE_SRC", 0, "Source of NITRATE", "mg/m2", false, false, {"CONSTITUENT_SRC[0]"}},
-    {CONSTITUENT_SW, "!NITRATE_SW", 0, "SW Sink of NITRATE", "mg/m2", false, false, {"CONSTITUENT_SW[0]"}},
+    {CONSTITUENT, "!NITRATE[0]", 0, "NITRATE in Surface Water", "kg/m2", false, false, {"CONSTITUENT[0]"}},
+    {CONSTITUENT_SRC, "!NITRATE_SRC", 0, "Source of NITRATE", "kg/m2", false, false, {"CONSTITUENT_SRC[0]"}},
+    {CONSTITUENT_SW, "!NITRATE_SW", 0, "SW Sink of NITRATE", "kg/m2", false, false, {"CONSTITUENT_SW[0]"}},
+    {CONSTITUENT_SINK, "!NITRATE_SINK", 0, "Decay Sink of NITRATE", "kg/m2", false, false, {"CONSTITUENT_SINK[0]"}},
 };
 // clang-format on
 
@@ -133,11 +144,13 @@ TEST_F(StateVariableTest, LayeredNamesRoundTripTheirLayer) {
       {CONV_STOR, 2, "CONV_STOR[2]", "Convolution Substorage[2]", 2},
       {SOIL_TEMP, 2, "SOIL_TEMP[2]", "Temperature of soil[2]", 2},
       {SURFACE_WATER, 2, "SURFACE_WATER", "Surface Water", -1},
-      {CONSTITUENT, 2, "!NITRATE[2]", "NITRATE in Soil Water[1]", 2},
-      {CONSTITUENT, 4, "!Phosphate[4]", "Phosphate in Soil Water[0]", 4},
-      // The second constituent's source and sink come back by its name.
+      {CONSTITUENT, 2, "!NITRATE[2]", "NITRATE in Cum. Precipitation", 2},
+      {CONSTITUENT, 5, "!NITRATE[5]", "NITRATE in Soil Water[1]", 5},
+      {CONSTITUENT, 10, "!Phosphate[10]", "Phosphate in Soil Water[0]", 10},
+      // The second constituent's source and sinks come back by its name.
       {CONSTITUENT_SRC, 1, "!Phosphate_SRC", "Source of Phosphate", 1},
       {CONSTITUENT_SW, 1, "!Phosphate_SW", "SW Sink of Phosphate", 1},
+      {CONSTITUENT_SINK, 1, "!Phosphate_SINK", "Decay Sink of Phosphate", 1},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.written);
@@ -197,8 +210,11 @@ TEST_F(StateVariableTest, ReadsConstituentForms) {
       {"!X_SRC", UNRECOGNIZED_SVTYPE, ANY_LAYER},
       {"!_SW", UNRECOGNIZED_SVTYPE, ANY_LAYER},
       {"CONSTITUENT_SRC[1]", CONSTITUENT_SRC, 1},
-      {"!NITRATE|SOIL[1]", CONSTITUENT, 2},
-      {"!phosphate|soil[0]", CONSTITUENT, 4},
+      {"!NITRATE|SOIL[1]", CONSTITUENT, 5},
+      {"!phosphate|soil[0]", CONSTITUENT, 10},
+      {"!phosphate|ATMOS_PRECIP", CONSTITUENT, 8},
+      {"!phosphate_sink", CONSTITUENT_SINK, 1},
+      {"!X_SINK", UNRECOGNIZED_SVTYPE, ANY_LAYER},
       {"!NITRATE|SURFACE_WATER", CONSTITUENT, 0},
       {"!UNKNOWN|SOIL[1]", UNRECOGNIZED_SVTYPE, ANY_LAYER},
       {"!NITRATE|SOIL[7]", UNRECOGNIZED_SVTYPE, ANY_LAYER},  // no such compartment
@@ -246,7 +262,7 @@ TEST_F(StateVariableTest, InitializeAndDestroyEmptyTheAliasList) {
 }
 
 TEST_F(StateVariableTest, OutOfRangeTypesAreNoStores) {
-  for (int t : {-1, 42, 43, 1000}) {
+  for (int t : {-1, 43, 44, 1000}) {
     SCOPED_TRACE(t);
     EXPECT_FALSE(CStateVariable::IsWaterStorage(static_cast<sv_type>(t)));
     EXPECT_FALSE(CStateVariable::IsEnergyStorage(static_cast<sv_type>(t)));
@@ -289,7 +305,7 @@ TEST_F(StateVariableDeathTest, UnrecognisedStrictNameStopsAfterPrintingItsKeywor
 }
 
 TEST_F(StateVariableDeathTest, UnknownTypeStopsEveryWriter) {
-  for (int t : {-1, 42, 43, 1000}) {
+  for (int t : {-1, 43, 44, 1000}) {
     SCOPED_TRACE(t);
     const sv_type typ = static_cast<sv_type>(t);
     ScopedOutputDir dir;
@@ -307,7 +323,7 @@ TEST_F(StateVariableDeathTest, UnknownTypeStopsEveryWriter) {
 }
 
 TEST_F(StateVariableDeathTest, UnmappableConstituentLayerStops) {
-  for (int layer : {-1, 6}) {
+  for (int layer : {-1, 12}) {
     SCOPED_TRACE(layer);
     ScopedOutputDir dir;
     EXPECT_STOPS_WITH(dir, CStateVariable::SVTypeToString(CONSTITUENT, layer),

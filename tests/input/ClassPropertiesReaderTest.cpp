@@ -17,6 +17,7 @@
 #include "properties/SoilProfile.h"
 #include "properties/TerrainClass.h"
 #include "properties/VegetationClass.h"
+#include "transport/TransportModel.h"
 
 namespace {
 
@@ -481,6 +482,38 @@ TEST(ClassPropertiesReaderDeathTest, NoModelStops) {
   CModel *none = nullptr;
   EXPECT_READER_STOPS(r, ParseClassPropertiesFile(none, Options),
                     "ParseClassPropertiesFile: model has not yet been created.");
+}
+
+// ":DecayCoefficient constituent k" sets the constituent's first-order decay
+// coefficient; a name no :Transport declared, a negative k or a word that is
+// no number is a recorded error and changes nothing.
+TEST(ClassPropertiesReaderTest, DecayCoefficientSetsItsConstituent) {
+  struct Case {
+    const char *line;
+    double expected;   // 1/d, Nitrate's coefficient after reading
+    const char *error;  // "" for none
+  };
+  const Case cases[] = {
+      {":DecayCoefficient nitrate 0.15\n", 0.15, ""},
+      {":DecayCoefficient Nitrate 0\n", 0.0, ""},
+      {":DecayCoefficient Nitrite 0.15\n", 0.0,
+       ":DecayCoefficient command: no constituent named Nitrite (constituents are declared with :Transport in the "
+       ".jdi file)"},
+      {":DecayCoefficient Nitrate -0.5\n", 0.0,
+       ":DecayCoefficient command: the decay coefficient of Nitrate must not be negative (-0.5 given)"},
+      {":DecayCoefficient Nitrate fast\n", 0.0, ":DecayCoefficient command: the decay coefficient fast is not a number"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    ReaderModel r;
+    CTransportModel *pTM = r.model->GetTransportModel();
+    pTM->Prepare(Options);
+    pTM->AddConstituent("Nitrate", false);
+    ASSERT_TRUE(ReadJDP(r, kClasses + c.line));
+    EXPECT_EQ(pTM->GetConstituentParams(0)->decay_coeff, c.expected);
+    const std::vector<std::string> errors = r.Errors();
+    EXPECT_EQ(errors, std::string(c.error).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+  }
 }
 
 TEST(ClassPropertiesReaderTest, TransportParametersNeedADeclaredConstituent) {

@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/Globals.h"
 #include "foundation/Options.h"
+#include "foundation/Parser.h"
+#include "input/MainFileCommands.h"
 #include "input/MainFileReader.h"
 #include "input/MainInputFile.h"
 #include "model/HRUGroup.h"
@@ -188,25 +191,19 @@ TEST(MainFileFrameDeathTest, EveryCommandIsRecognised) {
   }
 }
 
+// Every command of the file is built now; a row for one that is not yet
+// stops naming the first of its aliases.
 TEST(MainFileFrameDeathTest, CommandsNotBuiltYetStopNamingThemselves) {
-  struct Case {
-    const char *command;
-    const char *name;  // in the message: the first of its aliases
-  };
-  const Case not_built[] = {
-      {":Transport", ":Transport"},
-      {":FixedConcentration", ":FixedConcentration"}, {":MassInflux", ":MassInflux"},
-      {":GeochemicalProcesses", ":GeochemicalProcesses"}, {":EndGeochemicalProcesses", ":EndGeochemicalProcesses"},
-      {":Decay", ":Decay"}, {":Advection", ":Advection"}, {":Transformation", ":Transformation"},
-  };
-  for (const Case &c : not_built) {
-    SCOPED_TRACE(c.command);
-    MainFileReader r;
-    EXPECT_EXIT((ConsoleToStderr(), r.Read(SOIL_MODEL + c.command + " A B C D E\n")), ::testing::ExitedWithCode(1),
-                "Error Type: Stub function called");
-    EXPECT_EQ(r.LastErrorsLine(), std::string("ERROR : ParseMainInputFile: the ") + c.name +
-                                      " command is not available in this version of Jendo" + At(2));
-  }
+  const CommandRow row = StubCommand({":Future", ":FutureAlias"});
+  ScopedOutputDir dir;
+  std::istringstream in("");
+  CParser p(in, "model.jdi", 0);
+  CModel *none = nullptr;
+  MainFileState st(p, none, Options);
+  EXPECT_EXIT((ConsoleToStderr(), row.handler({":FutureAlias"}, 1, st)), ::testing::ExitedWithCode(1),
+              "Error Type: Stub function called");
+  EXPECT_EQ(LastLine(dir.ErrorsFilePath()),
+            "ERROR : ParseMainInputFile: the :Future command is not available in this version of Jendo");
 }
 
 }  // namespace

@@ -621,8 +621,8 @@ TEST_F(ModelDeathTest, StateVariableBoundsAreChecked) {
     const char *label;
   };
   const Row rows[] = {
-      {NUM_SV_TYPES, -1, "CModel::AddStateVariables: bad type specified",
-       "CModel::GetStateVarIndex: bad type specified (42)", "first type past the table"},
+      {NUM_SV_TYPES + 1, -1, "CModel::AddStateVariables: bad type specified",
+       "CModel::GetStateVarIndex: bad type specified (44)", "first type past the table and the unrecognised one"},
       {-1, 0, "CModel::AddStateVariables: bad type specified",
        "CModel::GetStateVarIndex: bad type specified (-1)", "negative type"},
       {MAX_STATE_VARS, 0, "CModel::AddStateVariables: bad type specified",
@@ -638,9 +638,9 @@ TEST_F(ModelDeathTest, StateVariableBoundsAreChecked) {
     EXPECT_STOPS_WITH(dir, m->AddStateVariables(&typ, &row.layer, 1), row.add_message);
     EXPECT_STOPS_WITH(dir, m->GetStateVarIndex(typ, row.layer), row.lookup_message);
   }
-  const sv_type bad = static_cast<sv_type>(NUM_SV_TYPES);
-  EXPECT_STOPS_WITH(dir, m->GetStateVarIndex(bad), "CModel::GetStateVarIndex: bad type specified (42)");
-  EXPECT_STOPS_WITH(dir, m->StateVarExists(bad), "CModel::GetStateVarIndex: bad type specified (42)");
+  const sv_type bad = static_cast<sv_type>(NUM_SV_TYPES + 1);
+  EXPECT_STOPS_WITH(dir, m->GetStateVarIndex(bad), "CModel::GetStateVarIndex: bad type specified (44)");
+  EXPECT_STOPS_WITH(dir, m->StateVarExists(bad), "CModel::GetStateVarIndex: bad type specified (44)");
   const sv_type unrecognized = UNRECOGNIZED_SVTYPE;
   const int layer = 0;
   EXPECT_STOPS_WITH(dir, m->AddStateVariables(&unrecognized, &layer, 1),

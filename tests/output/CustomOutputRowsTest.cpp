@@ -16,6 +16,7 @@
 #include "output/DiagnosticsTestModel.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
+#include "transport/Advection.h"
 #include "transport/TransportModel.h"
 
 namespace {
@@ -296,14 +297,17 @@ TEST_F(CustomOutputRowsTest, SpatialMeansAreAreaWeighted) {
 
 TEST_F(CustomOutputRowsTest, CallAtTimeZeroAndConcentrations) {
   b.SoilLayers(2).SubBasin(1, -1).HRU(1, 1, 1.0).HRU(2, 1, 1.0).Gauge("G").Forcing(PRECIP, 0.0);
-  b.StateVariable(CONSTITUENT, 0).StateVariable(CONSTITUENT, 1);
+  b.Process([](CModel &model) {  // as the main model file's :Transport adds it
+    CTransportModel *pTM = model.GetTransportModel();
+    pTM->Prepare(Options);
+    pTM->AddConstituent("Tracer", false);
+    return new CmvAdvection("Tracer", pTM);
+  });
   CModel *m = b.Build();
-  CTransportModel &transport = *m->GetTransportModel();
-  transport.AddConstituent("Tracer");
-  transport.AddWaterCompartment(SOIL, 0);
-  transport.AddWaterCompartment(SOIL, 1);
-  // Layer 1: the tracer in SOIL[1]; 2 mg/l in 50 mm is 1e-4 mass per area.
-  const int iMass = m->GetStateVarIndex(CONSTITUENT, 1);
+  // The tracer in SOIL[1], the sixth water store; 2 mg/l in 50 mm is 1e-4 kg/m2.
+  const int layer = m->GetTransportModel()->GetLayerIndex(0, m->GetStateVarIndex(SOIL, 1));
+  const int iMass = m->GetStateVarIndex(CONSTITUENT, layer);
+  ASSERT_EQ(m->GetStateVarLayer(iMass), 5);
   CHydroUnit &wet = *m->GetHydroUnit(0);
   CHydroUnit &dry = *m->GetHydroUnit(1);
   wet.SetStateVarValue(m->GetStateVarIndex(SOIL, 1), 50.0);

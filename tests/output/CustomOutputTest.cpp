@@ -15,6 +15,7 @@
 #include "output/DiagnosticsTestModel.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
+#include "transport/Advection.h"
 #include "transport/TransportModel.h"
 
 namespace {
@@ -349,10 +350,13 @@ TEST_F(CustomOutputDeathTest, HistogramBoundsOutsideTheTableAreRefused) {
 
 TEST_F(CustomOutputDeathTest, ConstituentConcentrationsOnlyByHRU) {
   b.SoilLayers(1).SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G").Forcing(PRECIP, 0.0);
-  b.StateVariable(CONSTITUENT, 0);
+  b.Process([](CModel &model) {  // as the main model file's :Transport adds it
+    CTransportModel *pTM = model.GetTransportModel();
+    pTM->Prepare(Options);
+    pTM->AddConstituent("Nitrate", false);
+    return new CmvAdvection("Nitrate", pTM);
+  });
   CModel *m = b.Build();
-  m->GetTransportModel()->AddConstituent("Nitrate");
-  m->GetTransportModel()->AddWaterCompartment(SOIL, 0);
   const int iMass = m->GetStateVarIndex(CONSTITUENT, 0);
   for (spatial_agg space : {BY_BASIN, ENTIRE_WATERSHED, BY_HRU_GROUP}) {
     SCOPED_TRACE(space);

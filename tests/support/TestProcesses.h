@@ -41,6 +41,26 @@ class CmvLinearTest : public CHydroProcessABC {
   double _k;  // 1/d per connection
 };
 
+// A constant rate (per day, either sign) between two stores, whatever they
+// hold: a flux of exactly known size.
+class CmvConstantTest : public CHydroProcessABC {
+ public:
+  CmvConstantTest(int from, int to, double rate, process_type type = BASEFLOW)
+      : CHydroProcessABC(type, from, to), _rate(rate) {
+    DeclareUnconstrained();
+  }
+  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
+  void GetRatesOfChange(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *rates) const override {
+    rates[0] = _rate;
+  }
+  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *) const override {}
+
+ private:
+  double _rate;  // store unit per day
+};
+
 // Steps the model with the solver as the driver does, from model time 0 in
 // steps of the global Options.
 class ModelStepper {
