@@ -9,6 +9,8 @@
 #include "forcing/Gauge.h"
 #include "forcing/PotentialEvap.h"
 #include "forcing/Radiation.h"
+#include "forcing/SolarGeometry.h"
+#include "forcing/WeightedFields.h"
 #include "foundation/Constants.h"
 #include "foundation/DateTime.h"
 #include "foundation/ErrorExit.h"
@@ -54,32 +56,76 @@ void FillGaugeRecord(const CGauge &gauge, int n, double t, int month, force_stru
   F.wind_vel = gauge.GetForcingValue(WIND_VEL, n);
 }
 
-// Step 3: the weighted sums of one gauge record into the HRU's.
-void AddWeighted(double w, const force_struct &G, force_struct &F) {
-  F.precip += w * G.precip;
-  F.precip_daily_ave += w * G.precip_daily_ave;
-  F.precip_5day += w * G.precip_5day;
-  F.snow_frac += w * G.snow_frac;
-  F.temp_ave += w * G.temp_ave;
-  F.temp_daily_ave += w * G.temp_daily_ave;
-  F.temp_daily_min += w * G.temp_daily_min;
-  F.temp_daily_max += w * G.temp_daily_max;
-  F.temp_month_max += w * G.temp_month_max;
-  F.temp_month_min += w * G.temp_month_min;
-  F.temp_month_ave += w * G.temp_month_ave;
-  F.air_pres += w * G.air_pres;
-  F.rel_humidity += w * G.rel_humidity;
-  F.wind_vel += w * G.wind_vel;
-  F.cloud_cover += w * G.cloud_cover;
-  F.ET_radia += w * G.ET_radia;
-  F.LW_radia += w * G.LW_radia;
-  F.SW_radia += w * G.SW_radia;
-  F.SW_radia_net += w * G.SW_radia_net;
-  F.PET_month_ave += w * G.PET_month_ave;
-  F.PET += w * G.PET;
-  F.OW_PET += w * G.OW_PET;
-  F.potential_melt += w * G.potential_melt;
+// Step 3: the weighted sums of the fields that later steps read and of the
+// gauges' elevations (the reference elevation, returned), each over the
+// gauges in their order; four sums at a time, so that they proceed side by
+// side (a row's last block may run into columns no sum is taken of).
+double AddWeighted(const ForcingWorkspace &W, const WeightedFields &fields,
+                   const std::vector<std::pair<int, double>> &gauges, force_struct &F) {
+  constexpr int ROW = ForcingWorkspace::GAUGE_ROW;
+  static_assert(ROW % 4 == 0, "whole blocks of four in a row");
+  const double *table = W.gauge_weighted.data();
+  const int nSums = fields.count + 1;  // the elevation follows the fields in a row
+  double ref_elev = 0.0;
+  auto store = [&](int j, double sum) {
+    if (j < fields.count) {
+      F.*fields.field[j] = sum;
+    } else if (j == fields.count) {
+      ref_elev = sum;
+    }
+  };
+  for (int j = 0; j < nSums; j += 4) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    for (const std::pair<int, double> &gw : gauges) {
+      const double *v = table + gw.first * ROW + j;
+      s0 += gw.second * v[0];
+      s1 += gw.second * v[1];
+      s2 += gw.second * v[2];
+      s3 += gw.second * v[3];
+    }
+    store(j, s0);
+    store(j + 1, s1);
+    store(j + 2, s2);
+    store(j + 3, s3);
+  }
+  return ref_elev;
 }
+
+// Step 12: the precipitation with the gauges' rain and snow corrections.
+void AddCorrectedPrecip(const ForcingWorkspace &W, const std::vector<std::pair<int, double>> &gauges,
+                        force_struct &F) {
+  F.precip = F.precip_daily_ave = F.precip_5day = 0.0;
+  for (const std::pair<int, double> &gw : gauges) {
+    const ForcingWorkspace::GaugePrecip &P = W.gauge_precip[static_cast<size_t>(gw.first)];
+    const double corr = F.snow_frac * P.snowfall_corr + (1.0 - F.snow_frac) * P.rainfall_corr;
+    F.precip += gw.second * corr * P.precip;
+    F.precip_daily_ave += gw.second * corr * P.precip_daily_ave;
+    F.precip_5day += gw.second * corr * P.precip_5day;
+  }
+}
+
+// Step 16's short-wave radiation; may write F.ET_radia. The clear-sky
+// geometry is the HRU's group's.
+double ShortwaveRadiation(CSolarGeometry &solar, int k, const optStruct &Options, force_struct &F,
+                          const CHydroUnit &hru, const time_struct &tt) {
+  if (Options.SW_radiation != SW_RAD_DEFAULT) {
+    return CRadiation::EstimateShortwaveRadiation(Options, F, &hru, tt, F.ET_radia);
+  }
+  return CRadiation::ClearSkySolarRadiation(solar.ClearSky(k, Options, F, hru, tt),
+                                            DewPointFromHumidity(F.temp_ave, F.rel_humidity), F.ET_radia);
+}
+
+// The corrections whose chosen method changes the record: the others (NONE,
+// or a daily step for the sub-daily factor, which is then 1) are not called.
+struct Corrections {
+  bool temp, subdaily, precip, SW_cloud, SW_canopy;
+  explicit Corrections(const optStruct &O)
+      : temp(O.orocorr_temp != OROCORR_NONE),
+        subdaily(O.timestep < 1.0 && O.subdaily != SUBDAILY_NONE),
+        precip(O.orocorr_precip != OROCORR_NONE),
+        SW_cloud(O.SW_cloudcorr != SW_CLOUD_CORR_NONE),
+        SW_canopy(O.SW_canopycorr != SW_CANOPY_CORR_NONE) {}
+};
 
 }  // namespace
 
@@ -91,14 +137,26 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
   const int n = GetStepIndex(t, Options.timestep);
   const int month = tt.month;
   const bool new_day = tt.day_changed;
-  const double day_centre = std::floor(tt.julian_day) + 0.5;
+  // The same for every HRU of a new day.
+  const double day_angle = CRadiation::DayAngle(std::floor(tt.julian_day) + 0.5, tt.year);
+  const double declination = CRadiation::SolarDeclination(day_angle);
+
+  const WeightedFields weighted = WeightedFields::ReadBy(Options, new_day);
+  const Corrections corrects(Options);
 
   // ---- gauge pass ----------------------------------------------------------
   for (size_t g = 0; g < _aGauges.size(); g++) {
+    const CGauge &gauge = *_aGauges[g];
     force_struct &Fg = W.gauge_forcings[g];
-    FillGaugeRecord(*_aGauges[g], n, t, month, Fg);
+    FillGaugeRecord(gauge, n, t, month, Fg);
+    // What the HRU pass reads of the record, in compact rows.
+    double *row = &W.gauge_weighted[g * ForcingWorkspace::GAUGE_ROW];
+    for (int j = 0; j < weighted.count; j++) { row[j] = Fg.*weighted.field[j]; }
+    row[weighted.count] = gauge.GetElevation();
+    W.gauge_precip[g] = {gauge.GetSnowfallCorr(), gauge.GetRainfallCorr(), Fg.precip, Fg.precip_daily_ave,
+                         Fg.precip_5day};
     if (Fg.temp_daily_min > Fg.temp_daily_max) {
-      WriteWarning("UpdateHRUForcingFunctions: max_temp<min_temp at gauge: " + _aGauges[g]->GetName() + " on " +
+      WriteWarning("UpdateHRUForcingFunctions: max_temp<min_temp at gauge: " + gauge.GetName() + " on " +
                        tt.date_string,
                    Options.noisy_mode);
     }
@@ -106,117 +164,61 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
   g_debug_vars[4] = _aGauges[0]->GetElevation();
 
   // ---- HRU pass --------------------------------------------------------------
-  force_struct F;
+  // Step 1 copies one record cleared by ZeroOutForcings: the same record,
+  // cheaper than clearing every HRU's anew.
+  force_struct cleared, F;
+  ZeroOutForcings(cleared);
   for (size_t k = 0; k < _aHRUs.size(); k++) {
     CHydroUnit *pHRU = _aHRUs[k].get();
     const int kk = static_cast<int>(k);
     const double elev = pHRU->GetElevation();
     const std::vector<std::pair<int, double>> &gauges = W.hru_gauges[k];
 
-    ZeroOutForcings(F);  // 1
+    F = cleared;  // 1
     if (new_day) {        // 2
-      F.day_angle = CRadiation::DayAngle(day_centre, tt.year);
-      F.day_length = CRadiation::DayLength(pHRU->GetLatRad(), CRadiation::SolarDeclination(F.day_angle));
+      F.day_angle = day_angle;
+      F.day_length = W.solar.DayLength(kk, pHRU->GetLatRad(), declination);
     }
-    double ref_elev = 0.0;  // 3
-    for (const std::pair<int, double> &gw : gauges) {
-      AddWeighted(gw.second, W.gauge_forcings[static_cast<size_t>(gw.first)], F);
-      ref_elev += gw.second * _aGauges[static_cast<size_t>(gw.first)]->GetElevation();
-    }
+    const double ref_elev = AddWeighted(W, weighted, gauges, F);  // 3
     F.temp_ave_unc = F.temp_daily_ave;  // 4
     F.temp_min_unc = F.temp_daily_min;
     F.temp_max_unc = F.temp_daily_max;
 
-    CorrectTemp(Options, F, elev, ref_elev, tt);  // 5
+    if (corrects.temp) { CorrectTemp(Options, F, elev, ref_elev, tt); }  // 5
     if (!new_day) { pHRU->CopyDailyForcings(F); }  // 6
-    F.subdaily_corr = CalculateSubDailyCorrection(F, Options, elev, ref_elev, tt, kk);  // 7
+    F.subdaily_corr = corrects.subdaily ? CalculateSubDailyCorrection(F, Options, elev, ref_elev, tt, kk) : 1.0;  // 7
     F.air_pres = EstimateAirPressure(Options.airpress, F, elev);                        // 8
-    F.air_dens = GetAirDensity(F.temp_ave, F.air_pres);                                 // 9
+    // The air temperature is final from here on: its saturated vapour
+    // pressure serves the density, the long-wave and the PET.
+    const double satvap = GetSaturatedVaporPressure(F.temp_ave);
+    F.air_dens = GetAirDensity(F.temp_ave, F.air_pres, satvap);  // 9
     F.rel_humidity = EstimateRelativeHumidity(Options.relhum, F);                       // 10
     F.snow_frac = EstimateSnowFraction(Options.rainsnow, F, Options);                   // 11
 
-    F.precip = F.precip_daily_ave = F.precip_5day = 0.0;  // 12
-    for (const std::pair<int, double> &gw : gauges) {
-      const CGauge &gauge = *_aGauges[static_cast<size_t>(gw.first)];
-      const force_struct &Fg = W.gauge_forcings[static_cast<size_t>(gw.first)];
-      const double corr = F.snow_frac * gauge.GetSnowfallCorr() + (1.0 - F.snow_frac) * gauge.GetRainfallCorr();
-      F.precip += gw.second * corr * Fg.precip;
-      F.precip_daily_ave += gw.second * corr * Fg.precip_daily_ave;
-      F.precip_5day += gw.second * corr * Fg.precip_5day;
-    }
-    CorrectPrecip(Options, F, elev, ref_elev, kk, tt);  // 13
+    AddCorrectedPrecip(W, gauges, F);                   // 12
+    if (corrects.precip) { CorrectPrecip(Options, F, elev, ref_elev, kk, tt); }  // 13
 
     F.wind_vel = EstimateWindVelocity(Options, F, kk);    // 14
     F.cloud_cover = EstimateCloudCover(Options, F, kk);  // 15
 
     const double ET_before = F.ET_radia;  // 16
-    F.SW_radia = CRadiation::EstimateShortwaveRadiation(Options, F, pHRU, tt, F.ET_radia);
+    F.SW_radia = ShortwaveRadiation(W.solar, kk, Options, F, *pHRU, tt);
     // Without gauge data and without a short-wave method that gives it, the
     // extraterrestrial radiation is computed as the clear-sky method does.
     const bool SW_gives_ET = (Options.SW_radiation == SW_RAD_DEFAULT) ||
                              (Options.SW_radiation == SW_RAD_UBCWM && new_day);
     if (!SW_gives_ET && !W.ET_radia_from_gauges[k] && F.ET_radia == ET_before) {
-      F.ET_radia = CRadiation::EstimateETRadiation(Options, F, pHRU, tt);
+      F.ET_radia = W.solar.ETRadiation(kk, Options, F, *pHRU, tt);
     }
     F.SW_radia_unc = F.SW_radia;
-    F.SW_radia *= CRadiation::SWCloudCoverCorrection(Options, F);
-    F.SW_radia *= CRadiation::SWCanopyCorrection(Options, pHRU);
+    if (corrects.SW_cloud) { F.SW_radia *= CRadiation::SWCloudCoverCorrection(Options, F); }
+    if (corrects.SW_canopy) { F.SW_radia *= CRadiation::SWCanopyCorrection(Options, pHRU); }
     F.SW_radia_net = F.SW_radia * (1.0 - pHRU->GetTotalAlbedo());
 
-    F.LW_radia = CRadiation::EstimateLongwaveRadiation(Options, F, pHRU);  // 17
+    F.LW_radia = CRadiation::EstimateLongwaveRadiation(Options, F, pHRU, satvap);  // 17
     F.potential_melt = EstimatePotentialMelt(&F, Options, pHRU, tt);      // 18
-    F.PET = EstimatePET(F, pHRU, Options.evaporation, tt, false);          // 19
-    F.OW_PET = EstimatePET(F, pHRU, Options.ow_evaporation, tt, true);
+    EstimateLandAndOpenWaterPET(Options, F, pHRU, tt, satvap);              // 19
     CorrectPET(Options, F, pHRU, elev, ref_elev, kk);  // 20
     pHRU->UpdateForcingFunctions(F);                   // 21
-  }
-}
-
-double CModel::CalculateSubDailyCorrection(const force_struct &F, const optStruct &Options, double elev,
-                                           double ref_elev, const time_struct &tt, int k) const {
-  const double tstep = Options.timestep;
-  if (tstep >= 1.0) { return 1.0; }
-  const double t = tt.model_time;
-  switch (Options.subdaily) {
-    case SUBDAILY_SIMPLE: {
-      // The step's share of a half-sine daylight curve from dawn to dusk.
-      const double L = F.day_length;
-      if (!(L > 0.0)) { return 0.0; }  // no daylight
-      const double dawn = 0.5 - 0.5 * L;
-      const double dusk = 0.5 + 0.5 * L;
-      const double s = t - std::floor(t);
-      const double start = Max(s, dawn);
-      const double end = Min(s + tstep, dusk);
-      if (!(end > start)) { return 0.0; }
-      return -0.5 * (std::cos(PI * (end - dawn) / L) - std::cos(PI * (start - dawn) / L)) / tstep;
-    }
-    case SUBDAILY_UBC: {
-      // The step's share of the day's positive temperature.
-      const ForcingWorkspace &W = *_pForcing;
-      const int first = static_cast<int>(std::floor(t) / tstep);
-      const int last = static_cast<int>(std::floor(t + 1.0) / tstep);
-      time_struct tt_step = tt;
-      tt_step.day_changed = true;
-      double sum = 0.0;
-      force_struct Fs;
-      // Steps past the end of the run hold no samples and add nothing.
-      for (int i = Max(first, 0); i < Min(last, W.num_samples); i++) {
-        ZeroOutForcings(Fs);
-        const double day_start = std::floor(i * tstep);
-        for (const std::pair<int, double> &gw : W.hru_gauges[static_cast<size_t>(k)]) {
-          const CGauge &gauge = *_aGauges[static_cast<size_t>(gw.first)];
-          Fs.precip_daily_ave += gw.second * gauge.GetForcingValue(PRECIP, day_start, 1.0);
-          Fs.temp_ave += gw.second * gauge.GetForcingValue(TEMP_AVE, i);
-          Fs.temp_daily_max += gw.second * gauge.GetForcingValue(TEMP_DAILY_MAX, i);
-          Fs.temp_daily_min += gw.second * gauge.GetForcingValue(TEMP_DAILY_MIN, i);
-        }
-        tt_step.model_time = i * tstep;
-        CorrectTemp(Options, Fs, elev, ref_elev, tt_step);
-        sum += Max(Fs.temp_ave, 0.0);
-      }
-      if (sum == 0.0) { return 0.0; }
-      return Max(F.temp_ave, 0.0) / sum / tstep;
-    }
-    default: return 1.0;
   }
 }

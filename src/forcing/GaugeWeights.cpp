@@ -149,6 +149,8 @@ void CModel::GenerateGaugeWeights(const optStruct &Options) {
     _pForcing = std::make_unique<ForcingWorkspace>();
     ForcingWorkspace &W = *_pForcing;
     W.gauge_forcings.assign(static_cast<size_t>(nGauges), force_struct());
+    W.gauge_weighted.assign(static_cast<size_t>(nGauges) * ForcingWorkspace::GAUGE_ROW, 0.0);
+    W.gauge_precip.assign(static_cast<size_t>(nGauges), ForcingWorkspace::GaugePrecip());
     W.hru_gauges.assign(static_cast<size_t>(nHRUs), {});
     W.ET_radia_from_gauges.assign(static_cast<size_t>(nHRUs), 1);
     for (int k = 0; k < nHRUs; k++) {
@@ -160,5 +162,7 @@ void CModel::GenerateGaugeWeights(const optStruct &Options) {
       }
     }
     W.num_samples = CTimeSeries::NumInputSamples(Options.timestep, Options.duration);
+    W.ubc_day.Reserve(nHRUs, nGauges, Options.timestep, W.num_samples);
+    W.solar.Group(_aHRUs);
   } catch (const std::bad_alloc &) { ExitGracefully("GenerateGaugeWeights", EXIT_NO_MEMORY); }
 }

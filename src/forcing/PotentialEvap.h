@@ -21,6 +21,11 @@ class CHydroUnit;
 // for_open_water selects the OW_PET data under PET_DATA.
 double EstimatePET(const force_struct &F, const CHydroUnit *pHRU, evap_method method, const time_struct &tt,
                    bool for_open_water = false);
+// F.PET by the option evaporation, then F.OW_PET by ow_evaporation, as two
+// calls of EstimatePET give them; satvap is the saturated vapour pressure at
+// F.temp_ave (kPa).
+void EstimateLandAndOpenWaterPET(const optStruct &Options, force_struct &F, const CHydroUnit *pHRU,
+                                 const time_struct &tt, double satvap);
 
 double PenmanMonteithEvap(const force_struct &F, double atmos_cond, double canopy_cond);  // conductances mm/s
 double PenmanCombinationEvap(const force_struct &F, double vert_trans_eff);

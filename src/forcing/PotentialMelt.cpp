@@ -51,28 +51,39 @@ double USACEMelt(const force_struct &F, const CHydroUnit &hru, double rain, doub
          wind_term;
 }
 
+// The heat terms from what they share: ln_z = ln(z_ref/z0), the vapour
+// pressures e (kPa) of the air and at the snow.
+double SensibleHeat(double Ta, double Ts, double V, double ln_z) {
+  const double transfer = VON_KARMAN / ln_z;
+  return AIR_HEAT_CAPACITY * transfer * transfer * V * (Ta - Ts) * SEC_PER_DAY;
+}
+
+double LatentHeat(double P, double e_air, double e_snow, double V, double ln_z) {
+  return 0.726496 * VON_KARMAN * VON_KARMAN / (P * ln_z * ln_z) * LH_VAPOR * V * (e_air - e_snow) * SEC_PER_DAY;
+}
+
+double RainHeat(double Ts, double R, double e_snow) {
+  if (!(Ts <= FREEZING_TEMP)) { return 0.0; }  // snow above freezing takes no heat from the rain
+  const double rain_temp = DewPointFromVaporPressure(e_snow);  // C
+  const double mass = R / MM_PER_METER * DENSITY_WATER;       // kg/m2/d
+  if (Ts < FREEZING_TEMP) { return mass * (SPH_WATER * (rain_temp - FREEZING_TEMP) + LH_FUSION); }
+  return mass * SPH_WATER * (rain_temp - FREEZING_TEMP);
+}
+
 }  // namespace
 
 double GetSensibleHeatSnow(const double &Ta, const double &Ts, const double &V, const double &z_ref,
                            const double &z0) {
-  const double transfer = VON_KARMAN / std::log(z_ref / z0);
-  return AIR_HEAT_CAPACITY * transfer * transfer * V * (Ta - Ts) * SEC_PER_DAY;
+  return SensibleHeat(Ta, Ts, V, std::log(z_ref / z0));
 }
 
 double GetLatentHeatSnow(const double &P, const double &Ta, const double &Ts, const double &rh, const double &V,
                          const double &z_ref, const double &z0) {
-  const double e_air = GetVaporPressure(Ta, rh);
-  const double e_snow = GetVaporPressure(Ts, rh);
-  const double ln_z = std::log(z_ref / z0);
-  return 0.726496 * VON_KARMAN * VON_KARMAN / (P * ln_z * ln_z) * LH_VAPOR * V * (e_air - e_snow) * SEC_PER_DAY;
+  return LatentHeat(P, GetVaporPressure(Ta, rh), GetVaporPressure(Ts, rh), V, std::log(z_ref / z0));
 }
 
 double GetRainHeatInput(const double &Ts, const double &R, const double &rh) {
-  const double rain_temp = DewPointFromVaporPressure(GetVaporPressure(Ts, rh));  // C
-  const double mass = R / MM_PER_METER * DENSITY_WATER;                          // kg/m2/d
-  if (Ts < FREEZING_TEMP) { return mass * (SPH_WATER * (rain_temp - FREEZING_TEMP) + LH_FUSION); }
-  if (Ts == FREEZING_TEMP) { return mass * SPH_WATER * (rain_temp - FREEZING_TEMP); }
-  return 0.0;
+  return RainHeat(Ts, R, GetVaporPressure(Ts, rh));
 }
 
 double UBC_DailyPotentialMelt(const optStruct &Options, const force_struct &F, const CHydroUnit *pHRU,
@@ -114,10 +125,13 @@ double CModel::EstimatePotentialMelt(const force_struct *F, const optStruct &Opt
       const double Ts = pHRU->GetSnowTemperature();
       const double Q_sw = (1.0 - albedo) * F->SW_radia;
       const double Q_lw = F->LW_radia;
-      const double Q_h = GetSensibleHeatSnow(F->temp_ave, Ts, F->wind_vel, V.reference_height, V.roughness);
-      const double Q_e = GetLatentHeatSnow(F->air_pres, F->temp_ave, Ts, F->rel_humidity, F->wind_vel,
-                                           V.reference_height, V.roughness);
-      const double Q_r = GetRainHeatInput(Ts, rain, F->rel_humidity);
+      // The three heat terms share the log profile and the vapour pressure at the snow.
+      const double ln_z = std::log(V.reference_height / V.roughness);
+      const double e_snow = GetVaporPressure(Ts, F->rel_humidity);
+      const double Q_h = SensibleHeat(F->temp_ave, Ts, F->wind_vel, ln_z);
+      const double Q_e = LatentHeat(F->air_pres, GetVaporPressure(F->temp_ave, F->rel_humidity), e_snow,
+                                    F->wind_vel, ln_z);
+      const double Q_r = RainHeat(Ts, rain, e_snow);
       return MeltOfEnergy(Q_sw + Q_lw + Q_h + Q_e + Q_r);
     }
     case POTMELT_RESTRICTED:

@@ -43,6 +43,14 @@ double Cos80() {
 
 double PrecipitableWater(double dew_pt) { return 1.12 * std::exp(0.0614 * dew_pt); }  // cm
 
+// The two transmissivities of precipitable water w (cm) at air mass M.
+double ScatteringTransmissivity(double w, double M) {
+  return std::exp(-0.124 - 0.0207 * w + (-0.0682 - 0.0248 * w) * M);
+}
+double DiffScatteringTransmissivity(double w, double M) {
+  return std::exp(-0.0363 - 0.0084 * w + (-0.0572 - 0.0173 * w) * M);
+}
+
 }  // namespace
 
 double CRadiation::DayAngle(double day, int year) {
@@ -56,8 +64,14 @@ double CRadiation::EccentricityCorr(double day_angle) {
          0.000719 * std::cos(2.0 * day_angle) + 0.000077 * std::sin(2.0 * day_angle);
 }
 
+CRadiation::Angle CRadiation::AngleOf(double rad) { return {rad, std::sin(rad), std::cos(rad), std::tan(rad)}; }
+
 double CRadiation::DayLength(double lat, double declination) {
-  const double x = -std::tan(declination) * std::tan(lat);
+  return DayLength(Angle{lat, 0.0, 0.0, std::tan(lat)}, Angle{declination, 0.0, 0.0, std::tan(declination)});
+}
+
+double CRadiation::DayLength(const Angle &lat, const Angle &declination) {
+  const double x = -declination.tan * lat.tan;
   if (x >= 1.0) { return 0.0; }   // polar night
   if (x <= -1.0) { return 1.0; }  // polar day
   return std::acos(x) / PI;
@@ -65,18 +79,29 @@ double CRadiation::DayLength(double lat, double declination) {
 
 double CRadiation::RadCorr(double declin, double solar_noon, double lat, double t1, double t2, double t,
                            bool daily) {
+  return RadCorr(AngleOf(declin), solar_noon, AngleOf(lat), t1, t2, t, daily);
+}
+
+double CRadiation::RadCorr(const Angle &declin, double solar_noon, const Angle &lat, double t1, double t2, double t,
+                           bool daily) {
   const double w = TWO_PI_HOUR;
   if (daily) {
-    return std::sin(declin) * std::sin(lat) * (t2 - t1) +
-           std::cos(declin) * std::cos(lat) * (std::sin(w * (t2 - solar_noon)) - std::sin(w * (t1 - solar_noon))) / w;
+    return declin.sin * lat.sin * (t2 - t1) +
+           declin.cos * lat.cos * (std::sin(w * (t2 - solar_noon)) - std::sin(w * (t1 - solar_noon))) / w;
   }
   if (t <= t1 || t >= t2) { return 0.0; }
-  return std::sin(declin) * std::sin(lat) + std::cos(declin) * std::cos(lat) * std::cos(w * (t - solar_noon));
+  return declin.sin * lat.sin + declin.cos * lat.cos * std::cos(w * (t - solar_noon));
 }
 
 double CRadiation::CalcETRadiation(double lat, double lat_eq, double declin, double ecc, double slope,
                                    double solar_noon, double day_length, double t, bool daily) {
-  const double lat_s = (slope != 0.0) ? lat_eq : lat;
+  return CalcETRadiation(AngleOf(lat), AngleOf(lat_eq), AngleOf(declin), ecc, slope, solar_noon, day_length, t,
+                         daily);
+}
+
+double CRadiation::CalcETRadiation(const Angle &lat, const Angle &lat_eq, const Angle &declin, double ecc,
+                                   double slope, double solar_noon, double day_length, double t, bool daily) {
+  const Angle &lat_s = (slope != 0.0) ? lat_eq : lat;
   const double half_day = day_length / 2.0;
   const double half_day_s = (slope != 0.0) ? DayLength(lat_s, declin) / 2.0 : half_day;
   double t1 = Max(-half_day, solar_noon - half_day_s);
@@ -95,8 +120,13 @@ double CRadiation::CalcETRadiation(double lat, double lat_eq, double declin, dou
 }
 
 double CRadiation::MassFunct(double lat, double declin, double x, double a, double b, double c, double t) {
-  const double P = a + std::sin(lat) * std::sin(declin);
-  const double Q = std::cos(lat) * std::cos(declin);
+  return MassFunct(AngleOf(lat), AngleOf(declin), x, a, b, c, t);
+}
+
+double CRadiation::MassFunct(const Angle &lat, const Angle &declin, double x, double a, double b, double c,
+                             double t) {
+  const double P = a + lat.sin * declin.sin;
+  const double Q = lat.cos * declin.cos;
   const double bb = ONE_OVER_TWO_PI * b;
   if (P > Q) {
     return bb / std::sqrt(P * P - Q * Q) * std::acos((Q + P * x) / (P + Q * x)) + c * t;
@@ -110,18 +140,24 @@ double CRadiation::MassFunct(double lat, double declin, double x, double a, doub
 }
 
 double CRadiation::OpticalAirMass(double lat, double declin, double day_length, double t, bool daily) {
+  return OpticalAirMass(AngleOf(lat), AngleOf(declin), day_length, t, daily);
+}
+
+double CRadiation::OpticalAirMass(const Angle &lat, const Angle &declin, double day_length, double t, bool daily) {
   const double half_day = day_length / 2.0;
   if (half_day == 0.0) { return AIR_MASS_SUN_DOWN; }
-  const double sin_part = std::sin(lat) * std::sin(declin);
-  const double cos_part = std::cos(lat) * std::cos(declin);
+  const double sin_part = lat.sin * declin.sin;
+  const double cos_part = lat.cos * declin.cos;
   if (!daily) {
     const double mu = sin_part + cos_part * std::cos(TWO_PI_HOUR * t);
     if (mu < 0.0) { return AIR_MASS_SUN_DOWN; }
     return mu > Cos80() ? AirMass(HIGH_SUN, mu) : AirMass(LOW_SUN, mu);
   }
-  double zenith_max = std::acos(sin_part - cos_part);  // the largest zenith angle of the lit day
-  if (std::fabs(lat + declin) <= PI / 2.0) { zenith_max = PI / 2.0; }
-  const double zenith_min = (std::fabs(lat - declin) <= PI / 2.0) ? std::fabs(lat - declin) : PI / 2.0;
+  // The largest zenith angle of the lit day; a right angle where the sun sets.
+  const double zenith_max =
+      (std::fabs(lat.rad + declin.rad) <= PI / 2.0) ? PI / 2.0 : std::acos(sin_part - cos_part);
+  const double zenith_min =
+      (std::fabs(lat.rad - declin.rad) <= PI / 2.0) ? std::fabs(lat.rad - declin.rad) : PI / 2.0;
   const double o = std::cos(TWO_PI_HOUR * half_day);
   const AirMassConstants &A = HIGH_SUN;
   const AirMassConstants &B = LOW_SUN;
@@ -135,28 +171,53 @@ double CRadiation::OpticalAirMass(double lat, double declin, double day_length, 
 }
 
 double CRadiation::CalcScatteringTransmissivity(double dew_pt, double air_mass) {
-  const double w = PrecipitableWater(dew_pt);
-  return std::exp(-0.124 - 0.0207 * w + (-0.0682 - 0.0248 * w) * air_mass);
+  return ScatteringTransmissivity(PrecipitableWater(dew_pt), air_mass);
 }
 
 double CRadiation::CalcDiffScatteringTransmissivity(double dew_pt, double air_mass) {
+  return DiffScatteringTransmissivity(PrecipitableWater(dew_pt), air_mass);
+}
+
+CRadiation::ClearSkyGeometry CRadiation::ClearSkyGeometryOf(double julian_day, double lat, double lat_eq,
+                                                            double slope, double day_angle, double day_length,
+                                                            double solar_noon, bool daily) {
+  return ClearSkyGeometryOf(julian_day, AngleOf(lat), AngleOf(lat_eq), slope, AngleOf(SolarDeclination(day_angle)),
+                            EccentricityCorr(day_angle), day_length, solar_noon, daily);
+}
+
+CRadiation::ClearSkyGeometry CRadiation::ClearSkyGeometryOf(double julian_day, const Angle &lat, const Angle &lat_eq,
+                                                            double slope, const Angle &declin, double ecc,
+                                                            double day_length, double solar_noon, bool daily) {
+  const double t = (julian_day - std::floor(julian_day)) - 0.5;  // d from noon at the step start
+  ClearSkyGeometry g;
+  g.air_mass = OpticalAirMass(lat, declin, day_length, t, daily);
+  g.ET_slope = CalcETRadiation(lat, lat_eq, declin, ecc, slope, solar_noon, day_length, t, daily);
+  g.ET_horiz = CalcETRadiation(lat, lat_eq, declin, ecc, 0.0, 0.0, day_length, t, daily);
+  return g;
+}
+
+CRadiation::ClearSkyGeometry CRadiation::ClearSkyGeometryOf(const optStruct &Options, const force_struct &F,
+                                                            const CHydroUnit *pHRU, const time_struct &tt) {
+  return ClearSkyGeometryOf(tt.julian_day, pHRU->GetLatRad(), pHRU->GetLatEq(), pHRU->GetSlope(), F.day_angle,
+                            F.day_length, pHRU->GetSolarNoon(), Options.timestep >= 1.0);
+}
+
+double CRadiation::ClearSkySolarRadiation(const ClearSkyGeometry &geometry, double dew_pt, double &ET_rad) {
+  const double M = geometry.air_mass;
   const double w = PrecipitableWater(dew_pt);
-  return std::exp(-0.0363 - 0.0084 * w + (-0.0572 - 0.0173 * w) * air_mass);
+  const double tau = ScatteringTransmissivity(w, M) - 0.025;
+  const double tau_diff = 0.5 * (1.0 - DiffScatteringTransmissivity(w, M) + 0.025);
+  const double K_slope = geometry.ET_slope;
+  const double K_horiz = geometry.ET_horiz;
+  ET_rad = K_slope;
+  return tau * K_slope + tau_diff * K_horiz + 0.3 * tau_diff * (tau_diff + tau) * K_slope;
 }
 
 double CRadiation::ClearSkySolarRadiation(double julian_day, double lat, double lat_eq, double slope,
                                           double day_angle, double day_length, double solar_noon, double dew_pt,
                                           double &ET_rad, bool daily) {
-  const double declin = SolarDeclination(day_angle);
-  const double ecc = EccentricityCorr(day_angle);
-  const double t = (julian_day - std::floor(julian_day)) - 0.5;  // d from noon at the step start
-  const double M = OpticalAirMass(lat, declin, day_length, t, daily);
-  const double tau = CalcScatteringTransmissivity(dew_pt, M) - 0.025;
-  const double tau_diff = 0.5 * (1.0 - CalcDiffScatteringTransmissivity(dew_pt, M) + 0.025);
-  const double K_slope = CalcETRadiation(lat, lat_eq, declin, ecc, slope, solar_noon, day_length, t, daily);
-  const double K_horiz = CalcETRadiation(lat, lat_eq, declin, ecc, 0.0, 0.0, day_length, t, daily);
-  ET_rad = K_slope;
-  return tau * K_slope + tau_diff * K_horiz + 0.3 * tau_diff * (tau_diff + tau) * K_slope;
+  return ClearSkySolarRadiation(
+      ClearSkyGeometryOf(julian_day, lat, lat_eq, slope, day_angle, day_length, solar_noon, daily), dew_pt, ET_rad);
 }
 
 double CRadiation::UBC_SolarRadiation(double lat, double elev, double day_angle, double day_length,
@@ -185,12 +246,9 @@ double CRadiation::EstimateShortwaveRadiation(const optStruct &Options, const fo
                                               const CHydroUnit *pHRU, const time_struct &tt, double &ET_rad) {
   switch (Options.SW_radiation) {
     case SW_RAD_DATA: return F.SW_radia;
-    case SW_RAD_DEFAULT: {
-      const double dew_pt = DewPointFromHumidity(F.temp_ave, F.rel_humidity);
-      return ClearSkySolarRadiation(tt.julian_day, pHRU->GetLatRad(), pHRU->GetLatEq(), pHRU->GetSlope(),
-                                    F.day_angle, F.day_length, pHRU->GetSolarNoon(), dew_pt, ET_rad,
-                                    Options.timestep >= 1.0);
-    }
+    case SW_RAD_DEFAULT:
+      return ClearSkySolarRadiation(ClearSkyGeometryOf(Options, F, pHRU, tt),
+                                    DewPointFromHumidity(F.temp_ave, F.rel_humidity), ET_rad);
     case SW_RAD_UBCWM: {
       if (!tt.day_changed) { return F.SW_radia_unc; }
       const global_struct &G = *CGlobalParams::GetParams();
@@ -240,6 +298,11 @@ double CRadiation::SWCanopyCorrection(const optStruct &Options, const CHydroUnit
 
 double CRadiation::EstimateLongwaveRadiation(const optStruct &Options, const force_struct &F,
                                              const CHydroUnit *pHRU) {
+  return EstimateLongwaveRadiation(Options, F, pHRU, GetSaturatedVaporPressure(F.temp_ave));
+}
+
+double CRadiation::EstimateLongwaveRadiation(const optStruct &Options, const force_struct &F,
+                                             const CHydroUnit *pHRU, double satvap) {
   const double T = F.temp_ave;
   const double TK = T + ZERO_CELSIUS;
   const double c = F.cloud_cover;
@@ -247,7 +310,7 @@ double CRadiation::EstimateLongwaveRadiation(const optStruct &Options, const for
   switch (Options.LW_radiation) {
     case LW_RAD_DATA: return F.LW_radia;
     case LW_RAD_DEFAULT: {
-      const double eps_air = 1.72 * std::pow(GetSaturatedVaporPressure(T) / TK, 0.14285714285714285) * (1.0 + 0.22 * c * c);
+      const double eps_air = 1.72 * std::pow(satvap / TK, 0.14285714285714285) * (1.0 + 0.22 * c * c);
       const double eps = (1.0 - f) * eps_air + f;
       const double TK4 = TK * TK * TK * TK;
       return STEFAN_BOLTZMANN * 0.99 * (eps * TK4 - TK4);

@@ -50,9 +50,10 @@ double GetPsychometricConstant(const double &P, const double &LH_vapor) {
 }
 
 // Saturated moist air: the vapour is taken at its saturated pressure.
-double GetAirDensity(const double &T, const double &P) {
-  const double es = GetSaturatedVaporPressure(T);
-  return (P - VAPOR_DENSITY_DEFICIT * es) / (GAS_CONSTANT_DRY_AIR * (T + ZERO_CELSIUS_IN_K)) * 1000.0;
+double GetAirDensity(const double &T, const double &P) { return GetAirDensity(T, P, GetSaturatedVaporPressure(T)); }
+
+double GetAirDensity(const double &T, const double &P, const double &satvap) {
+  return (P - VAPOR_DENSITY_DEFICIT * satvap) / (GAS_CONSTANT_DRY_AIR * (T + ZERO_CELSIUS_IN_K)) * 1000.0;
 }
 
 double CelsiusToFarenheit(const double &T) { return 1.8 * T + 32.0; }

@@ -7,6 +7,7 @@ double GetSatVapSlope(const double &T, const double &satvap);   // kPa/C
 double GetLatentHeatVaporization(const double &T);              // MJ/kg
 double GetPsychometricConstant(const double &P, const double &LH_vapor);  // kPa/C
 double GetAirDensity(const double &T, const double &P);         // kg/m3
+double GetAirDensity(const double &T, const double &P, const double &satvap);  // kg/m3, satvap at T given
 double CelsiusToFarenheit(const double &T);
 double GetVerticalTransportEfficiency(const double &P, const double &meas_ht,
                                       const double &zero_pl, const double &rough);
