@@ -80,6 +80,8 @@ struct JDHState {
   CachedLookup<CVegetationClass> vegetation{CVegetationClass::StringToVegClass};
   CachedLookup<CSoilProfile> profiles{CSoilProfile::StringToSoilProfile};
   CachedLookup<CTerrainClass> terrain{CTerrainClass::StringToTerrainClass};
+  const CSoilProfile *typed_profile = nullptr;  // the profile whose HRU type is remembered
+  HRU_type profile_type = HRU_STANDARD;
 
   CSubBasin *BasinByID(long ID) const {
     const auto it = basin_position.find(ID);
@@ -155,6 +157,15 @@ HRU_type TypeOfProfile(const std::string &tag) {
 
 std::string Quoted(const std::string &w) { return "\"" + w + "\""; }
 
+// Rows in a run often share their profile: its type is worked out once for them.
+HRU_type TypeOfProfile(JDHState &st, const CSoilProfile *pProfile) {
+  if (pProfile != st.typed_profile) {
+    st.profile_type = TypeOfProfile(pProfile->GetTag());
+    st.typed_profile = pProfile;
+  }
+  return st.profile_type;
+}
+
 void HRUs(JDHState &st) {
   const BlockRules rules{":HRUs", ":EndHRUs", false, false, SkipTableLine};
   st.f.ReadRows(rules, [&](const Words &s, int) {
@@ -180,10 +191,10 @@ void HRUs(JDHState &st) {
     const int ID = s_to_i(s[0]);
     CHydroUnit *pHRU = new CHydroUnit(&st.model, ID, st.model.GetNumHRUs(), s_to_d(s[1]), basin, s_to_d(s[2]),
                                       s_to_d(s[3]), s_to_d(s[4]), s_to_d(s[11]) * PI / 180.0,
-                                      s_to_d(s[12]) * PI / 180.0, TypeOfProfile(pProfile->GetTag()), pProfile, pVeg,
+                                      s_to_d(s[12]) * PI / 180.0, TypeOfProfile(st, pProfile), pProfile, pVeg,
                                       nullptr, pTerrain, pLU);
     st.model.AddHRU(pHRU);
-    CSubBasin *pSB = st.BasinByID(basinID);
+    CSubBasin *pSB = basin >= 0 ? st.model.GetSubBasin(basin) : nullptr;
     ExitGracefullyIf(pSB == nullptr, "ParseHRUProps: Bad Sub-basin index in :HRUs command", EXIT_BAD_INPUT);
     pSB->AddHRU(pHRU);
     return true;

@@ -28,6 +28,10 @@ constexpr double GLACIER_GROUND_ALBEDO = 0.4;
 constexpr double LAKE_GROUND_ALBEDO = 0.1;
 constexpr double ROCK_GROUND_ALBEDO = 0.35;
 
+// Thousands of HRUs are built and stepped: a fixed array or a large record
+// added to the class shows here first.
+static_assert(sizeof(CHydroUnit) <= 640, "the HRU record has grown");
+
 std::string HRUText(int ID) { return "CHydroUnit constructor:: HRU " + std::to_string(ID); }
 
 }  // namespace
@@ -39,30 +43,26 @@ CHydroUnit::CHydroUnit(const CModelABC *pMod, int ID, int global_ind, double are
                        const CLandUseClass *lult_class)
     : _aStateVar(nullptr),
       _pCapacity(nullptr),
-      _nStateVars(0),
       _pModel(pMod),
+      _area(area),
+      _nStateVars(0),
       _ID(ID),
       _globalIndex(global_ind),
-      _area(area),
       _subBasinIndex(basin_index),
       _type(typ),
+      _nSoilLayers(0),
+      _nAquiferLayers(0),
+      _pVeg(nullptr),
+      _pVegClass(veg_class),
+      _pSurface(nullptr),
+      _pTerrain(nullptr),
+      _precipMultiplier(1.0),
       _elevation(elev),
       _aspect(aspect),
       _slope(slope),
       _latRad(0.0),
       _latEq(0.0),
-      _solarNoon(0.0),
-      _precipMultiplier(1.0),
-      _nSoilLayers(0),
-      _aSoilProps{},
-      _aThickness{},
-      _nAquiferLayers(0),
-      _aAquiferProps{},
-      _aAquiferThickness{},
-      _pVeg(nullptr),
-      _pVegClass(veg_class),
-      _pSurface(nullptr),
-      _pTerrain(nullptr) {
+      _solarNoon(0.0) {
   if (area <= 0.0) {
     ExitGracefully(HRUText(ID) + " has a negative or zero area", EXIT_BAD_INPUT_NOTED);
   }
@@ -83,9 +83,8 @@ CHydroUnit::CHydroUnit(const CModelABC *pMod, int ID, int global_ind, double are
 
   // Sized once: every state variable is registered before the first HRU.
   _nStateVars = std::max(pMod->GetNumStateVars(), 0);
-  _ownStates.assign(static_cast<size_t>(_nStateVars), 0.0);
-  _aStateVar = _ownStates.data();
-  ZeroOutForcings(_forcings);
+  _ownStates.reset(new double[static_cast<size_t>(_nStateVars)]());
+  _aStateVar = _ownStates.get();
 
   _latRad = lat / 180.0 * PI;
   _latEq =
@@ -107,24 +106,30 @@ CHydroUnit::CHydroUnit(const CModelABC *pMod, int ID, int global_ind, double are
                    EXIT_BAD_INPUT);
     return;
   }
-  soil_prof->AllocateSoilLayers(nSoilLayers, _aSoilProps, _aThickness);
-  _nSoilLayers = std::max(nSoilLayers, 0);
+  // The profile fills arrays of the most layers a model may have; only the
+  // model's own layers are kept.
+  const soil_struct *soils[MAX_SOILLAYERS];
+  double thickness[MAX_SOILLAYERS];
+  soil_prof->AllocateSoilLayers(nSoilLayers, soils, thickness);
+  const int nSoil = std::max(nSoilLayers, 0);
 
-  if (aq_stack != nullptr) {
-    const int nAquifer = aq_stack->GetNumLayers();
-    if (nAquifer > MAX_AQUIFER_LAYERS) {
-      ExitGracefully(HRUText(ID) + ": aquifer stack " + aq_stack->GetTag() + " has " +
-                         std::to_string(nAquifer) + " layers, more than " +
-                         std::to_string(MAX_AQUIFER_LAYERS),
-                     EXIT_BAD_INPUT);
-      return;
-    }
-    for (int m = 0; m < nAquifer; m++) {
-      _aAquiferProps[m] = aq_stack->GetLayerSoilClass(m)->GetSoilStruct();
-      _aAquiferThickness[m] = aq_stack->GetLayerThickness(m);
-    }
-    _nAquiferLayers = nAquifer;
+  const int nAquifer = aq_stack != nullptr ? aq_stack->GetNumLayers() : 0;
+  if (nAquifer > MAX_AQUIFER_LAYERS) {
+    ExitGracefully(HRUText(ID) + ": aquifer stack " + aq_stack->GetTag() + " has " + std::to_string(nAquifer) +
+                       " layers, more than " + std::to_string(MAX_AQUIFER_LAYERS),
+                   EXIT_BAD_INPUT);
+    return;
   }
+  const int nKept = std::max(nAquifer, 0);
+  _aLayers.reset(new Layer[static_cast<size_t>(nSoil + nKept)]);
+  for (int m = 0; m < nSoil; m++) {
+    _aLayers[m] = Layer{soils[m], thickness[m]};
+  }
+  _nSoilLayers = nSoil;
+  for (int m = 0; m < nKept; m++) {
+    _aLayers[nSoil + m] = Layer{aq_stack->GetLayerSoilClass(m)->GetSoilStruct(), aq_stack->GetLayerThickness(m)};
+  }
+  _nAquiferLayers = nKept;
 }
 
 void CHydroUnit::Initialize(int UTM_zone) {
@@ -161,8 +166,7 @@ void CHydroUnit::BindStateStorage(double *row) {
     row[i] = _aStateVar[i];
   }
   _aStateVar = row;
-  _ownStates.clear();
-  _ownStates.shrink_to_fit();
+  _ownStates.reset();
 }
 
 double CHydroUnit::FixedStateVarMax(int i) const {
@@ -223,33 +227,35 @@ void CHydroUnit::CheckAquiferLayer(int m, const char *caller) const {
 
 const soil_struct *CHydroUnit::GetSoilProps(int m) const {
   CheckSoilLayer(m, "GetSoilProps");
-  return _aSoilProps[m];
+  return _aLayers[m].props;
 }
 
 double CHydroUnit::GetSoilThickness(int m) const {
   CheckSoilLayer(m, "GetSoilThickness");
-  return _aThickness[m] * MM_PER_METER;
+  return _aLayers[m].thickness * MM_PER_METER;
 }
 
 double CHydroUnit::GetSoilCapacity(int m) const {
   CheckSoilLayer(m, "GetSoilCapacity");
-  return MM_PER_METER * _aThickness[m] * _aSoilProps[m]->cap_ratio;
+  const Layer &L = _aLayers[m];
+  return MM_PER_METER * L.thickness * L.props->cap_ratio;
 }
 
 double CHydroUnit::GetSoilTensionStorageCapacity(int m) const {
   CheckSoilLayer(m, "GetSoilTensionStorageCapacity");
-  const soil_struct &S = *_aSoilProps[m];
+  const soil_struct &S = *_aLayers[m].props;
   return GetSoilCapacity(m) * (S.FIELD_CAPACITY - S.SAT_WILT);
 }
 
 const soil_struct *CHydroUnit::GetAquiferProps(int m) const {
   CheckAquiferLayer(m, "GetAquiferProps");
-  return _aAquiferProps[m];
+  return _aLayers[_nSoilLayers + m].props;
 }
 
 double CHydroUnit::GetAquiferCapacity(int m) const {
   CheckAquiferLayer(m, "GetAquiferCapacity");
-  return MM_PER_METER * _aAquiferThickness[m] * _aAquiferProps[m]->cap_ratio;
+  const Layer &L = _aLayers[_nSoilLayers + m];
+  return MM_PER_METER * L.thickness * L.props->cap_ratio;
 }
 
 // ---- snow and surface -------------------------------------------------------
@@ -286,7 +292,7 @@ double CHydroUnit::GetTotalAlbedo() const {
       if (_nSoilLayers < 1) {
         break;
       }
-      const soil_struct &S = *_aSoilProps[0];
+      const soil_struct &S = *_aLayers[0].props;
       double wetness = 0.0;
       const int iTop = _pModel->GetStateVarIndex(SOIL, 0);
       const double capacity = GetSoilCapacity(0);

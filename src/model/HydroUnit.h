@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cmath>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "foundation/Constants.h"
 #include "foundation/Forcings.h"
@@ -122,39 +122,45 @@ class CHydroUnit {
   void CheckSoilLayer(int m, const char *caller) const;
   void CheckAquiferLayer(int m, const char *caller) const;
 
-  // What the solver reads of an HRU comes first, in one cache line.
+  // One soil or aquifer layer: its soil record and thickness side by side.
+  struct Layer {
+    const soil_struct *props;  // borrowed from the soil-class registry
+    double thickness;          // m
+  };
+
+  // The record is kept small, and what the solver and the processes read
+  // most comes first, in its first cache line: a model of thousands of HRUs
+  // touches each of them every step, and each new page costs a fault when
+  // the HRUs are built. Per-layer data is sized to the layers the HRU has.
   double *_aStateVar;         // one per model state variable: _ownStates, or the model's row
   const double *_pCapacity;   // the model's row of fixed capacities, NaN where computed when asked; null before
+  const CModelABC *_pModel;   // borrowed
+  double _area;               // km2
+  std::unique_ptr<Layer[]> _aLayers;  // the model's soil layers, then the aquifer stack's layers
   int _nStateVars;
-  const CModelABC *_pModel;  // borrowed
   int _ID;
   int _globalIndex;
-  double _area;  // km2
   int _subBasinIndex;
-  location _centroid;
   HRU_type _type;
-  std::vector<double> _ownStates;  // the states until the model binds a row of its own block
-  force_struct _forcings;
+  int _nSoilLayers;     // the model's soil layers, at most MAX_SOILLAYERS
+  int _nAquiferLayers;  // from the HRU's aquifer stack, at most MAX_AQUIFER_LAYERS
+
+  const veg_struct *_pVeg;
+  const CVegetationClass *_pVegClass;
+  const surface_struct *_pSurface;
+  const terrain_struct *_pTerrain;
+  double _precipMultiplier;  // written by the UBC precipitation correction before it reads it
+  std::unique_ptr<double[]> _ownStates;  // the states until the model binds a row of its own block
+
+  force_struct _forcings;  // written by the forcing update every step
+  veg_var_struct _vegVar;
+
+  // Geometry, read when the HRU is set up and by the radiation and forcing corrections.
+  location _centroid;
   double _elevation;  // masl
   double _aspect;     // rad, clockwise from north
   double _slope;      // rad
   double _latRad;     // rad
   double _latEq;      // rad, latitude of the equivalent horizontal surface
   double _solarNoon;  // d, shift of solar noon on the slope
-  double _precipMultiplier;  // written by the UBC precipitation correction before it reads it
-
-  // The model's soil layers, at most MAX_SOILLAYERS (the model's constructor
-  // refuses more); slots beyond them stay empty.
-  int _nSoilLayers;
-  const soil_struct *_aSoilProps[MAX_SOILLAYERS];
-  double _aThickness[MAX_SOILLAYERS];  // m
-  int _nAquiferLayers;                 // aquifer slots filled, from the HRU's aquifer stack
-  const soil_struct *_aAquiferProps[MAX_AQUIFER_LAYERS];
-  double _aAquiferThickness[MAX_AQUIFER_LAYERS];  // m
-
-  const veg_struct *_pVeg;
-  const CVegetationClass *_pVegClass;
-  const surface_struct *_pSurface;
-  const terrain_struct *_pTerrain;
-  veg_var_struct _vegVar;
 };

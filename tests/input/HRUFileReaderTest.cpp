@@ -132,6 +132,44 @@ TEST(HRUFileReaderTest, GroupMembersByRange) {
   }
 }
 
+// An HRU's kind comes from the leading name of its own row's profile, also
+// when rows change profile, back and forth, and land in every sub-basin.
+TEST(HRUFileReaderTest, EachRowTakesTheKindOfItsProfile) {
+  struct Row {
+    const char *profile;
+    HRU_type type;
+  };
+  const Row rows[] = {
+      {"DEEP", HRU_STANDARD},  {"LAKE", HRU_LAKE},         {"DEEP", HRU_STANDARD}, {"GLACIER", HRU_GLACIER},
+      {"ROCKY", HRU_ROCK},     {"LAKESIDE", HRU_LAKE},     {"LAKE", HRU_LAKE},     {"GLACIER_N", HRU_GLACIER},
+      {"ROCK", HRU_ROCK},      {"DEEP", HRU_STANDARD},
+  };
+  const int n = static_cast<int>(sizeof(rows) / sizeof(rows[0]));
+  std::string jdp = FixtureText("jdh/basin.jdp");
+  jdp.replace(jdp.find("  LAKE 0\n"), 9, "  LAKE 0\n  GLACIER 0\n  ROCK 0\n  GLACIER_N 1 LOAM 1.0\n  ROCKY 1 LOAM 1.0\n"
+                                           "  LAKESIDE 1 LOAM 1.0\n");
+  std::string jdh = ":SubBasins\n 1 A -1 MAIN 1.0 1\n 2 B 1 MAIN 1.0 1\n:EndSubBasins\n:HRUs\n";
+  int ID = 1;
+  for (const Row &row : rows) {
+    jdh += " " + std::to_string(ID) + " 1.0 100 45 -80 " + std::to_string(1 + ID % 2) + " FIELD GRASS " +
+           row.profile + " [NONE] [NONE] 0 0\n";
+    ID++;
+  }
+  jdh += ":EndHRUs\n";
+  ReaderModel r;
+  ReadClasses(r, jdp);
+  ASSERT_TRUE(ReadJDH(r, jdh));
+  EXPECT_EQ(r.Errors(), std::vector<std::string>{});
+  ASSERT_EQ(r.model->GetNumHRUs(), n);
+  for (int k = 0; k < n; k++) {
+    SCOPED_TRACE(rows[k].profile);
+    EXPECT_EQ(r.model->GetHydroUnit(k)->GetType(), rows[k].type);
+    EXPECT_EQ(r.model->GetHydroUnit(k)->GetSubBasinIndex(), (k + 1) % 2);
+  }
+  EXPECT_EQ(r.model->GetSubBasin(0)->GetNumHRUs(), n / 2);
+  EXPECT_EQ(r.model->GetSubBasin(1)->GetNumHRUs(), n - n / 2);
+}
+
 // Rows and blocks that stop the run, each naming its line.
 TEST(HRUFileReaderDeathTest, BadRowsStop) {
   struct Case {

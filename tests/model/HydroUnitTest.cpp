@@ -264,6 +264,10 @@ TEST_F(HydroUnitTest, AquiferLayersComeFromTheStack) {
   EXPECT_EQ(hru->GetAquiferProps(1), gravel->GetSoilStruct());
   EXPECT_NEAR(hru->GetAquiferCapacity(0), 600.0, 1e-9);
   EXPECT_NEAR(hru->GetAquiferCapacity(1), 3000.0, 1e-9);
+  // The aquifer layers leave the soil layers as the profile gave them.
+  EXPECT_NEAR(hru->GetSoilCapacity(0), 200.0, 1e-9);
+  EXPECT_NEAR(hru->GetSoilCapacity(1), 400.0, 1e-9);
+  EXPECT_EQ(hru->GetAquiferProps(0), gravel->GetSoilStruct());
 }
 
 TEST_F(HydroUnitDeathTest, AquiferLayerTheHRULacksStops) {
