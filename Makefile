@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JENDO_WERROR ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 
-.PHONY: all build run test fuzz clean
+.PHONY: all build program run test fuzz clean
 
 all: build
 
@@ -13,11 +13,15 @@ $(BUILD_DIR)/CMakeCache.txt:
 build: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The program alone: the example needs nothing else.
+program: $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) --target jendo -j $(JOBS)
+
 # The bundled example (examples/README.md), run into a fresh output folder.
 EXAMPLE := examples/falling_river/falling_river
 EXAMPLE_OUT := $(BUILD_DIR)/example-run/
 
-run: build
+run: program
 	rm -rf $(EXAMPLE_OUT) && mkdir -p $(EXAMPLE_OUT)
 	$(BUILD_DIR)/jendo $(EXAMPLE) -o $(EXAMPLE_OUT) < /dev/null
 	@echo
