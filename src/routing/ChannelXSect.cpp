@@ -177,11 +177,7 @@ double CChannelXSect::GetDiffusivity(double Q) const {
 }
 
 CChannelXSect *CChannelXSect::StringToChannelXSect(const std::string &s) {
-  const std::string key = StringToUppercase(s);
-  for (int i = 0; i < NumChannelXSects; i++) {
-    if (StringToUppercase(pAllChannelXSects[i]->GetTag()) == key) { return pAllChannelXSects[i]; }
-  }
-  return nullptr;
+  return FindClassByTag(pAllChannelXSects, NumChannelXSects, s);
 }
 
 int CChannelXSect::GetNumChannelXSects() { return NumChannelXSects; }

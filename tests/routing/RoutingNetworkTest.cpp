@@ -118,11 +118,20 @@ TEST_F(RoutingNetworkTest, BadConnectionsStop) {
   };
   const Case cases[] = {
       {{{1, 2}, {2, 1}},
-       "CModel::InitializeRoutingNetwork: exceeded maximum iterations. Circular reference in basin connections?",
+       "CModel::InitializeRoutingNetwork: exceeded maximum iterations. Circular reference in basin connections? "
+       "Sub-basins 1 -> 2 -> 1",
        "two sub-basins draining into each other"},
-      {{{5, -1}, {6, 6}}, "CModel::InitializeRoutingNetwork: subbasin empties into itself: circular reference!",
+      {{{9, 7}, {5, -1}, {7, 8}, {8, 6}, {6, 7}},
+       "CModel::InitializeRoutingNetwork: exceeded maximum iterations. Circular reference in basin connections? "
+       "Sub-basins 7 -> 8 -> 6 -> 7",
+       "a loop met from a sub-basin that drains into it, named without it"},
+      {{{5, -1}, {6, 6}},
+       "CModel::InitializeRoutingNetwork: subbasin empties into itself: circular reference! (sub-basin 6)",
        "self-reference"},
-      {{{5, -1}, {6, 8}}, "CModel::InitializeRoutingNetwork: downstream basin ID not found", "an unknown ID"},
+      {{{5, -1}, {6, 8}},
+       "CModel::InitializeRoutingNetwork: downstream basin ID not found: sub-basin 6 drains into 8, which no "
+       "sub-basin has",
+       "an unknown ID"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);
