@@ -6,6 +6,9 @@
 // the two times is printed. Target: at most 2.
 //
 //   jendo_bench_reader [years]      (default 10)
+//   jendo_bench_reader --smoke      (two days, 200 HRUs)
+#include "BenchSupport.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +37,7 @@
 namespace {
 
 constexpr int N_GAUGES = 250;
-constexpr int N_HRUS = 10000;
+int N_HRUS = 10000;
 constexpr int HOURS_PER_YEAR = 8760;
 
 // A value that looks like a measured one: a few digits with a decimal point.
@@ -134,14 +137,9 @@ double Seconds(Pass pass) {
 // classes, profile and sub-basins, or the gauges a data table names.
 enum class Prepared { NOTHING, GAUGES, BASINS };
 
-// The readers' warnings go to the errors file of this directory, not the working one.
-std::string g_bench_dir;
-
 CModel *PreparedModel(Prepared what) {
   SetOptionStartValues(Options);
   Options.silent_mode = true;
-  Options.output_dir = g_bench_dir;
-  g_output_directory = g_bench_dir;
   Options.routing = ROUTE_NONE;
   CModel *m = new CModel(SOIL_MULTILAYER, 2, Options);
   pModel = m;
@@ -217,22 +215,19 @@ bool Compare(const char *label, const std::string &path) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
-  const int years = argc > 1 ? std::atoi(argv[1]) : 10;
+  const bool smoke = bench::Smoke(argc, argv);
+  const int years = smoke ? 1 : argc > 1 ? std::atoi(argv[1]) : 10;
   if (years < 1) {
-    std::fprintf(stderr, "usage: jendo_bench_reader [years >= 1]\n");
+    std::fprintf(stderr, "usage: jendo_bench_reader [years >= 1 | --smoke]\n");
     return 2;
   }
-  const long nRows = static_cast<long>(years) * HOURS_PER_YEAR;
+  const long nRows = smoke ? 48 : static_cast<long>(years) * HOURS_PER_YEAR;
+  if (smoke) { N_HRUS = 200; }
 
-  std::string pattern = (std::filesystem::temp_directory_path() / "jendo_bench_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::fprintf(stderr, "cannot create a temporary directory\n");
-    return 1;
-  }
-  const std::string dir = pattern + "/";
-  g_bench_dir = dir;
-  std::printf("Writing %d years of hourly data for %d gauges and %d HRUs to %s\n", years, N_GAUGES, N_HRUS,
-              dir.c_str());
+  // The files, and the readers' warnings, in a scratch directory of this run.
+  bench::CScratchDir scratch("reader");
+  const std::string dir = scratch.Path();
+  std::printf("Writing %ld hours of data for %d gauges and %d HRUs to %s\n", nRows, N_GAUGES, N_HRUS, dir.c_str());
   WriteGaugeTable(dir + "table.jdt", nRows);
   WriteDataBlocks(dir + "blocks.jdt", nRows);
   WriteHRUFile(dir + "basin.jdh");
@@ -247,8 +242,5 @@ int main(int argc, char *argv[]) {
   ok = CompareReader("gauge data table", dir + "table.jdt", ParseTimeSeriesFile, Prepared::GAUGES, N_GAUGES) && ok;
   ok = CompareReader("per-gauge data blocks", dir + "blocks.jdt", ParseTimeSeriesFile, Prepared::NOTHING, N_GAUGES) &&
        ok;
-
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   return ok ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 // reading against a raw read of the same input bytes, writing against a
 // hand-written loop that writes as many numbers in as many rows and files.
 // The outputs of a step should cost at most a fifth of the step itself.
+#include "BenchSupport.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int N_HRUS = 1000;
-constexpr int N_YEARS = 10;
+int N_HRUS = 1000;
+int N_YEARS = 10;
 const std::string EXAMPLE_DIR = JENDO_EXAMPLE_DIR;
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
@@ -171,7 +173,7 @@ double ReferenceWriting(const std::string &dir, const std::vector<std::pair<std:
         streams[i] << v << ',';
         v = v * 1.0001 + 0.37;
       }
-      streams[i] << std::endl;
+      streams[i] << '\n';
     }
   }
   streams.clear();
@@ -180,9 +182,13 @@ double ReferenceWriting(const std::string &dir, const std::vector<std::pair<std:
 
 }  // namespace
 
-int main() {
-  const std::string dir = (fs::temp_directory_path() / "jendo_bench_whole_run/").string();
-  fs::remove_all(dir);
+int main(int argc, char **argv) {
+  if (bench::Smoke(argc, argv)) {
+    N_HRUS = 20;
+    N_YEARS = 1;
+  }
+  bench::CScratchDir scratch("whole_run");
+  const std::string dir = scratch.Path();
   fs::create_directories(dir + "out");
   WriteScaledExample(dir);
 
@@ -248,6 +254,5 @@ int main() {
   CModel *m = pModel;
   pModel = nullptr;
   delete m;
-  fs::remove_all(dir);
   return 0;
 }
