@@ -768,18 +768,21 @@ Result RunSize(int nHRUs, int days) {
   g_output_directory = Options.output_dir;
   g_suppress_warnings = true;
 
-  Clock::time_point start = Clock::now();
-  long words = 0;
+  // The raw read, best of three: a reference, so the least disturbed.
   double check = 0.0;
-  for (const char *ext : {"jdi", "jdp", "jdh", "jdc", "jdt"}) {
-    const std::string path = dir + "bench." + ext;
-    check += RawRead(path, words);
-    r.input_bytes += static_cast<long>(fs::file_size(path));
+  r.raw = 1e99;
+  for (int rep = 0; rep < 3; rep++) {
+    const Clock::time_point from = Clock::now();
+    long words = 0;
+    for (const char *ext : {"jdi", "jdp", "jdh", "jdc", "jdt"}) { check += RawRead(dir + "bench." + ext, words); }
+    r.raw = std::min(r.raw, Seconds(from, Clock::now()));
   }
-  r.raw = Seconds(start, Clock::now());
+  for (const char *ext : {"jdi", "jdp", "jdh", "jdc", "jdt"}) {
+    r.input_bytes += static_cast<long>(fs::file_size(dir + "bench." + ext));
+  }
   if (check == 1.2345) { std::printf("\n"); }  // keeps the raw read's sums alive
 
-  start = Clock::now();
+  Clock::time_point start = Clock::now();
   CStateVariable::Initialize();
   ParseInputFiles(pModel, Options);
   CheckForErrorWarnings();

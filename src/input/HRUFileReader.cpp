@@ -95,10 +95,6 @@ struct JDHState {
     const auto it = HRUs_by_ID.find(ID);
     return it == HRUs_by_ID.end() ? nullptr : &it->second;
   }
-  CHydroUnit *FirstHRUByID(int ID) {
-    const std::vector<CHydroUnit *> *found = HRUsByID(ID);
-    return found == nullptr ? nullptr : found->front();
-  }
 };
 
 bool SkipTableLine(const Words &s, int Len) {
@@ -208,7 +204,7 @@ void Reservoir(JDHState &st) {
   int HRUID = -1;
   std::unique_ptr<CReservoir> pRes(CReservoir::Parse(&st.f.Parser(), st.f.s[1], HRUID, st.Options));
   CSubBasin *pSB = st.BasinByID(pRes->GetSubbasinID());
-  pRes->SetHRU(st.FirstHRUByID(HRUID));
+  pRes->SetHRU(st.model.GetHRUByID(HRUID));
   ExitGracefullyIf(pSB == nullptr, "ParseHRUProps: Bad Sub-basin index in :Reservoir command", EXIT_BAD_INPUT);
   pSB->AddReservoir(pRes.release());
 }
