@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -56,6 +57,34 @@ inline bool HasFlag(int argc, char **argv, const char *flag) {
     if (std::strcmp(argv[i], flag) == 0) { return true; }
   }
   return false;
+}
+
+// The plainest read of a file's bytes, the reference of the readers: lines,
+// words split in place, strtod of every word. Gives the sum of the numbers
+// and the count of words in nWords.
+inline double RawRead(const std::string &path, long &nWords) {
+  auto delimiter = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; };
+  std::ifstream in(path);
+  std::string line;
+  double sum = 0.0;
+  nWords = 0;
+  while (std::getline(in, line)) {
+    char *p = &line[0];
+    char *end = p + line.size();
+    while (p < end) {
+      while (p < end && delimiter(*p)) { p++; }
+      if (p == end) { break; }
+      char *word = p;
+      while (p < end && !delimiter(*p)) { p++; }
+      *p = '\0';  // the delimiter, or the string's own terminator
+      char *stop = nullptr;
+      const double v = std::strtod(word, &stop);
+      sum += (stop == word) ? 0.0 : v;
+      nWords++;
+      p++;
+    }
+  }
+  return sum;
 }
 
 // The flag of the smallest size.

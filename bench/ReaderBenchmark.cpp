@@ -83,33 +83,6 @@ void WriteHRUFile(const std::string &path) {
   out << ":EndHRUs\n";
 }
 
-bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
-
-// The plainest read of the same bytes: lines, words split in place, strtod.
-double RawPass(const std::string &path, long &nWords) {
-  std::ifstream in(path);
-  std::string line;
-  double sum = 0.0;
-  nWords = 0;
-  while (std::getline(in, line)) {
-    char *p = &line[0];
-    char *end = p + line.size();
-    while (p < end) {
-      while (p < end && IsDelimiter(*p)) { p++; }
-      if (p == end) { break; }
-      char *word = p;
-      while (p < end && !IsDelimiter(*p)) { p++; }
-      *p = '\0';  // the delimiter, or the string's own terminator
-      char *stop = nullptr;
-      const double v = std::strtod(word, &stop);
-      sum += (stop == word) ? 0.0 : v;
-      nWords++;
-      p++;
-    }
-  }
-  return sum;
-}
-
 double TokenizerPass(const std::string &path, long &nWords) {
   std::ifstream in(path);
   CParser parser(in, path, 0);
@@ -186,7 +159,7 @@ bool CompareReader(const char *label, const std::string &path, bool (*reader)(CM
   double raw = 1e99, full = 1e99;
   const int reps = std::filesystem::file_size(path) < 10000000 ? 7 : 2;
   for (int rep = 0; rep < reps; rep++) {
-    raw = std::min(raw, Seconds([&] { RawPass(path, words); }));
+    raw = std::min(raw, Seconds([&] { bench::RawRead(path, words); }));
     full = std::min(full, ReaderSeconds(path, reader, what, made));
   }
   std::printf("%-22s %8.1f MB %11ld words   raw %7.3f s   full reader     %7.3f s   ratio %5.2f\n", label,
@@ -201,7 +174,7 @@ bool Compare(const char *label, const std::string &path) {
   // Each pass twice, the better time kept: the first read also warms the file cache.
   double raw = 1e99, tok = 1e99;
   for (int rep = 0; rep < 2; rep++) {
-    raw = std::min(raw, Seconds([&] { rawSum = RawPass(path, rawWords); }));
+    raw = std::min(raw, Seconds([&] { rawSum = bench::RawRead(path, rawWords); }));
     tok = std::min(tok, Seconds([&] { tokSum = TokenizerPass(path, tokWords); }));
   }
   const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1.0e6;

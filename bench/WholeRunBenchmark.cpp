@@ -160,30 +160,6 @@ void WriteScaledExample(const std::string &dir, int nHRUs, int days) {
   }
 }
 
-// The plainest read of the same bytes: lines, words split in place, strtod.
-double RawRead(const std::string &path, long &nWords) {
-  std::ifstream in(path);
-  std::string line;
-  double sum = 0.0;
-  while (std::getline(in, line)) {
-    char *p = &line[0];
-    char *end = p + line.size();
-    while (p < end) {
-      while (p < end && (*p == ' ' || *p == '\t' || *p == ',' || *p == '\r')) { p++; }
-      if (p == end) { break; }
-      char *word = p;
-      while (p < end && !(*p == ' ' || *p == '\t' || *p == ',' || *p == '\r')) { p++; }
-      *p = '\0';
-      char *stop = nullptr;
-      const double v = std::strtod(word, &stop);
-      sum += (stop == word) ? 0.0 : v;
-      nWords++;
-      p++;
-    }
-  }
-  return sum;
-}
-
 // ---- the model, timed ----------------------------------------------------------------
 
 // The model as the time loop drives it, with the time of its outputs kept apart.
@@ -774,7 +750,7 @@ Result RunSize(int nHRUs, int days) {
   for (int rep = 0; rep < 3; rep++) {
     const Clock::time_point from = Clock::now();
     long words = 0;
-    for (const char *ext : {"jdi", "jdp", "jdh", "jdc", "jdt"}) { check += RawRead(dir + "bench." + ext, words); }
+    for (const char *ext : {"jdi", "jdp", "jdh", "jdc", "jdt"}) { check += bench::RawRead(dir + "bench." + ext, words); }
     r.raw = std::min(r.raw, Seconds(from, Clock::now()));
   }
   for (const char *ext : {"jdi", "jdp", "jdh", "jdc", "jdt"}) {
