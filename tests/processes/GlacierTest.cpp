@@ -346,6 +346,43 @@ TEST(GlacierInfiltrationModel, OwnImpermeableFractionWhateverTheOrderAndTheOther
   }
 }
 
+// Only the HRUs the process acts on are held to the record they read:
+// lakes and rocks without horizons keep their blank record, and a glacier
+// that a condition excludes is not asked.
+TEST(GlacierInfiltrationModel, BlankRecordsOfOtherHRUsAreNotRefused) {
+  struct Row {
+    HRU_type bare;
+    bool exclude_glacier;
+    const char *label;
+  };
+  const Row rows[] = {{HRU_LAKE, false, "a lake without horizons"},
+                      {HRU_ROCK, false, "a rock without horizons"},
+                      {HRU_GLACIER, true, "a glacier without horizons that the process skips"}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.label);
+    ScopedOutputDir dir;
+    ProcessHarness h(4);
+    h.Builder()
+        .StateVariable(GLACIER)
+        .Soil("UBC_INFIL_SOIL_DEF", SOIL_DEF)
+        .Soil("MAX_PERC_RATE", PERC_RATE)
+        .LandUse("IMPERMEABLE_FRAC", 0.3)
+        .ProfileWithoutHorizons(r.bare);
+    const bool exclude = r.exclude_glacier;
+    h.Process(CmvGlacierInfil::GetParticipatingStateVarList, GINFIL_UBCWM, [exclude](CModel &) {
+      CGlobalParams::SetGlobalProperty("UBC_GW_SPLIT", GW_SPLIT);
+      CGlobalParams::SetGlobalProperty("UBC_FLASH_PONDING", FLASH_PONDING);
+      CmvGlacierInfil *p = new CmvGlacierInfil(GINFIL_UBCWM);
+      if (exclude) { p->AddCondition(BASIS_HRU_TYPE, COMPARE_IS_NOT, "GLACIER"); }
+      return p;
+    });
+    h.State(HRU_GLACIER, PONDED_WATER, -1, 10.0);
+    h.Build();
+    h.Step();  // every store stays finite
+    EXPECT_EQ(h.Get(HRU_GLACIER, GLACIER) > 0.0, !exclude);
+  }
+}
+
 using GlacierDeathTest = ::testing::Test;
 
 TEST(GlacierDeathTest, ModelsTheVariantCannotServeStop) {
@@ -388,6 +425,18 @@ TEST(GlacierDeathTest, ModelsTheVariantCannotServeStop) {
         dir, h.Build(),
         "CmvGlacierInfil::Initialize: UBC_INFIL_SOIL_DEF of soil class BUILT_SOIL is 0; it must be "
         "above 0");
+  }
+  {
+    // A glacier on a profile without horizons reads the blank record, whose
+    // UBC_INFIL_SOIL_DEF of 0 the soil classes do not show.
+    ProcessHarness h(4);
+    h.Builder().StateVariable(GLACIER).Soil("UBC_INFIL_SOIL_DEF", SOIL_DEF).ProfileWithoutHorizons(HRU_GLACIER);
+    h.Process(CmvGlacierInfil::GetParticipatingStateVarList, GINFIL_UBCWM,
+              [](CModel &) { return new CmvGlacierInfil(GINFIL_UBCWM); });
+    EXPECT_STOPS_WITH(
+        dir, h.Build(),
+        "CmvGlacierInfil::Initialize: UBC_INFIL_SOIL_DEF of soil layer 0 of HRU 3 (from its soil profile, which "
+        "has no horizons) is 0; it must be above 0");
   }
   std::string names[100];
   class_type owners[100];
