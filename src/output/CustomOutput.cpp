@@ -186,6 +186,7 @@ void CCustomOutput::InitializeCustomOutput(const optStruct &Options) {
   }
   for (int k = 0; k < _numUnits; k++) { ResetBuffer(k); }
   _numSamples = 0;
+  _stepsTaken = 0;
 }
 
 void CCustomOutput::ResetBuffer(int k) {
@@ -201,9 +202,7 @@ void CCustomOutput::ResetBuffer(int k) {
   }
 }
 
-void CCustomOutput::CloseFiles() {
-  if (_stream.is_open()) { _stream.close(); }
-}
+bool CCustomOutput::CloseFiles() { return _file.Close(); }
 
 int CCustomOutput::ColumnsPerUnit() const {
   switch (_aggStat) {
