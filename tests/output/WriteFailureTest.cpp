@@ -13,6 +13,8 @@
 
 #include "foundation/ErrorExit.h"
 #include "model/Model.h"
+#include "output/CustomOutput.h"
+#include "output/DiagnosticsTestModel.h"
 #include "output/OutputTestModel.h"
 
 using namespace output_test;
@@ -174,6 +176,31 @@ TEST(WriteFailureDeathTest, LongLivedStreamThatFillsUpEndsTheRun) {
   ASSERT_GT(rows.size(), 3u);
   EXPECT_LT(rows.size(), 60u);
   EXPECT_TRUE(SolutionIsComplete(dir));
+}
+
+// A custom output that fills the disk in the middle of the run ends it as a
+// standard file does, in either form, with the state saved.
+TEST(WriteFailureDeathTest, CustomOutputThatFillsUpEndsTheRun) {
+  for (out_format format : {OUTPUT_STANDARD, OUTPUT_ENSIM}) {
+    SCOPED_TRACE(format == OUTPUT_ENSIM ? "tb0" : "csv");
+    ScopedOutputDir dir;
+    auto run = [&] {
+      ModelBuilder b;
+      SmallWatershed(b);
+      b.Duration(400.0);
+      Options.output_format = format;
+      CModel *m = b.Build();
+      // 40 counts per HRU and step: its rows grow faster than any standard file's.
+      Define(*m, "SOIL[0]", HISTOGRAM, CONTINUOUS, BY_HRU, "soil.txt")->SetHistogramParams(0.0, 100.0, 40);
+      m->Initialize(Options);
+      LimitFileSizes();
+      RunToTheEnd(*m);
+    };
+    const std::string path = dir.Path() + "soil.txt";
+    EXPECT_STOPS_WITH(dir, run(), FailureMessage("CModel::WriteMinorOutput", path, Fault::FULL));
+    EXPECT_EQ(std::filesystem::file_size(path), FILE_SIZE_LIMIT);
+    EXPECT_TRUE(SolutionIsComplete(dir));
+  }
 }
 
 // A state dump that cannot be written ends the run like a failed row. The
