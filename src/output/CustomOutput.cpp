@@ -150,7 +150,8 @@ void CCustomOutput::InitializeCustomOutput(const optStruct &Options) {
     _waterIndex = _pModel->GetTransportModel()->GetWaterStorIndexFromLayer(_pModel->GetStateVarLayer(_svIndex));
   }
 
-  // Steps of one period, for the order statistics that keep every sample.
+  // Steps of one period, for the order statistics that keep every sample: a
+  // period holds the steps that start in it, at most ceil(length / dt).
   double period_days = 0.0;
   switch (_timeAgg) {
     case DAILY: period_days = 1.0; break;
