@@ -19,6 +19,10 @@ namespace {
 
 const std::string WRITE_FAILED = " (disk full or file not writable?)";
 
+bool EndsWith(const std::string &text, const std::string &tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 // The tracer model of the fixtures, with its two gauged sub-basins, its
 // reservoir and its constituent, so that one model makes every kind of
 // file; extra lines go at the end of its main model file.
@@ -84,9 +88,27 @@ TEST(RunWriteFailureTest, EveryOutputFileThatCannotBeWrittenFailsTheRunNamingIt)
     const std::string last = LastLine(dir.Path() + "out/Jendo_errors.txt");
     const std::string named = ": Unable to write to output file " + std::string(c.file) + WRITE_FAILED;
     EXPECT_EQ(last.rfind("ERROR : ", 0), 0u) << last;
-    EXPECT_GE(last.size(), named.size());
-    EXPECT_EQ(last.substr(last.size() - std::min(last.size(), named.size())), named) << last;
+    EXPECT_TRUE(EndsWith(last, named)) << last;
     EXPECT_EQ(console.find("Successful Simulation"), std::string::npos);
+  }
+}
+
+// The model-state files are replaced whole, never written through what
+// stands at their name: a link to /dev/full or to another file is replaced
+// by the state, and what it pointed to is left alone.
+TEST(RunWriteFailureTest, StateFilesReplaceLinksInsteadOfWritingThroughThem) {
+  ScopedOutputDir dir;
+  WriteTracerModel(dir, ":OutputDump 2001-01-10 00:00:00\n");
+  WriteTextFile(dir.Path() + "precious.txt", "keep\n");
+  std::filesystem::create_symlink("/dev/full", dir.Path() + "out/state_2001-01-10.jdc");
+  std::filesystem::create_symlink("../precious.txt", dir.Path() + "out/solution.jdc");
+  std::string console;
+  ASSERT_EQ(RunTracerModel(dir, console), 0) << console;
+  EXPECT_EQ(ReadTextFile(dir.Path() + "precious.txt"), "keep\n");
+  for (const char *file : {"out/state_2001-01-10.jdc", "out/solution.jdc"}) {
+    SCOPED_TRACE(file);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() + file));
+    EXPECT_EQ(LastLine(dir.Path() + file), ":EndBasinStateVariables");
   }
 }
 
