@@ -25,6 +25,8 @@ const std::string WRITE_FAILED = " (disk full or file not writable?)";
 
 // How a test spoils a file: a link to /dev/full takes no byte, so writing
 // fails once the buffer is flushed; a directory in its place cannot be opened.
+// The state files replace whatever stands at their name, so for them a file
+// size limit stands for the full disk.
 enum class Fault { FULL, UNOPENABLE };
 
 void Spoil(const std::string &path, Fault fault) {
