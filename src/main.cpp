@@ -1,4 +1,5 @@
 // jendo: one simulation from the command line to the end of the run.
+#include <csignal>
 #include <ctime>
 
 #include "foundation/ErrorExit.h"
@@ -10,6 +11,11 @@
 #include "output/OutputDirectory.h"
 
 int main(int argc, char *argv[]) {
+#ifdef SIGXFSZ
+  // Past a file-size limit (ulimit -f) a write then fails, and the output
+  // files report it and save the state, instead of the signal ending the run.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   time_struct tt;
   ProcessExecutableArguments(argc, argv, Options);
   PrepareOutputdirectory(Options);
