@@ -28,19 +28,10 @@ std::string ReadText(const std::string &path) {
   return text.str();
 }
 
-bool IsWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// The word stands in the text on its own: not as the start, end or middle of a longer word.
+// The word stands in the text as code of its own, between two backquotes:
+// a keyword that is also a plain word of the prose does not count.
 bool Mentions(const std::string &text, const std::string &word) {
-  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-    const bool starts = at == 0 || !IsWordChar(text[at - 1]) || !IsWordChar(word.front());
-    const size_t end = at + word.size();
-    const bool ends = end == text.size() || !IsWordChar(text[end]) || !IsWordChar(word.back());
-    if (starts && ends) { return true; }
-  }
-  return false;
+  return text.find("`" + word + "`") != std::string::npos;
 }
 
 std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string> &b) {
@@ -60,7 +51,7 @@ std::vector<std::string> WordsOfRows(void (*add)(std::vector<CommandRow> &)) {
   return words;
 }
 
-TEST(ManualTest, TheMatchIsOfWholeWords) {
+TEST(ManualTest, OnlyAWordInBackquotesCounts) {
   const struct {
     const char *text, *word;
     bool found;
@@ -69,10 +60,9 @@ TEST(ManualTest, TheMatchIsOfWholeWords) {
       {"`:SnowMelt` melts snow", ":Snow", false},
       {"| `INF_SCS_NOABSTRACTION` |", "INF_SCS", false},
       {"| `INF_SCS`, `INF_SCS_NOABSTRACTION` |", "INF_SCS", true},
-      {"`:-->Conditional`", ":-->Conditional", true},
-      {"`:EndHRUs`", ":End", false},
+      {"a GR4J unit hydrograph", "GR4J", false},
       {"ends at `:End`.", ":End", true},
-      {"SOIL[0]", "SOIL[0]", true},
+      {"`SOIL[0]`", "SOIL[0]", true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + c.word);
@@ -117,7 +107,7 @@ TEST(ManualTest, TheReadmeLeadsToTheManual) {
   const size_t first_section = readme.find("\n## ");
   EXPECT_LT(run, first_section);
   EXPECT_LT(test, first_section);
-  EXPECT_TRUE(Mentions(readme, "docs/README.md"));
+  EXPECT_NE(readme.find("(docs/README.md)"), std::string::npos) << "no link to docs/README.md";
   for (const char *page : {"README.md", "jdi.md", "jdp.md", "jdh.md", "jdc.md", "jdt.md", "processes.md",
                            "methods.md", "outputs.md"}) {
     SCOPED_TRACE(page);
