@@ -462,3 +462,10 @@ bool ParseClassPropertiesFile(CModel *&pModel, const optStruct &Options) {
   CompleteAndCheck(st, master);
   return true;
 }
+
+std::vector<std::string> ClassPropertiesCommandNames() {
+  std::vector<std::string> names = CommandNames(kCommands);
+  const std::vector<std::string> more = OtherJDPCommandNames();
+  names.insert(names.end(), more.begin(), more.end());
+  return names;
+}

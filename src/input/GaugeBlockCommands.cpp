@@ -170,6 +170,11 @@ void GaugeDataTable(JDTState &st) {
   }
 }
 
+const CommandEntry<JDTState> kCommands[] = {
+    {":GaugeList", "Gauge List", GaugeList},
+    {":GaugeDataTable", "Gauge Data Table", GaugeDataTable},
+};
+
 }  // namespace
 
 bool DispatchGaugeBlockCommand(const std::string &word, JDTState &st) {
@@ -180,15 +185,13 @@ bool DispatchGaugeBlockCommand(const std::string &word, JDTState &st) {
       return true;
     }
   }
-  if (word == ":GaugeList") {
-    st.f.Echo("Gauge List");
-    GaugeList(st);
-    return true;
-  }
-  if (word == ":GaugeDataTable") {
-    st.f.Echo("Gauge Data Table");
-    GaugeDataTable(st);
-    return true;
-  }
-  return false;
+  return DispatchCommand(kCommands, word, st, st.f);
+}
+
+std::vector<std::string> GaugeBlockCommandNames() {
+  std::vector<std::string> names;
+  for (const MonthlyBlock &b : kMonthlyBlocks) { names.push_back(b.command); }
+  const std::vector<std::string> more = CommandNames(kCommands);
+  names.insert(names.end(), more.begin(), more.end());
+  return names;
 }

@@ -322,3 +322,5 @@ bool ParseHRUPropsFile(CModel *&pModel, const optStruct &Options) {
   EndChecks(*pModel, Options);
   return true;
 }
+
+std::vector<std::string> HRUFileCommandNames() { return CommandNames(kCommands); }

@@ -323,3 +323,5 @@ bool ParseInitialConditionsFile(CModel *&pModel, const optStruct &Options) {
   ApplyStateLimits(*pModel, Options);
   return true;
 }
+
+std::vector<std::string> InitialConditionsCommandNames() { return CommandNames(kCommands); }

@@ -133,3 +133,5 @@ const CommandEntry<JDTState> kCommands[] = {
 bool DispatchObservationCommand(const std::string &word, JDTState &st) {
   return DispatchCommand(kCommands, word, st, st.f);
 }
+
+std::vector<std::string> ObservationCommandNames() { return CommandNames(kCommands); }

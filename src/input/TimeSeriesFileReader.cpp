@@ -259,3 +259,11 @@ bool ParseTimeSeriesFile(CModel *&pModel, const optStruct &Options) {
   CheckGaugeLocations(*pModel, Options);
   return true;
 }
+
+std::vector<std::string> TimeSeriesFileCommandNames() {
+  std::vector<std::string> names = CommandNames(kCommands);
+  for (const std::vector<std::string> &more : {GaugeBlockCommandNames(), ObservationCommandNames()}) {
+    names.insert(names.end(), more.begin(), more.end());
+  }
+  return names;
+}

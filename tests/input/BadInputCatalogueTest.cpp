@@ -170,7 +170,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
       {"a command needing the model before :SoilModel", "jdi", INSERT, ":Method", ":AquiferLayers 2",
        ":AquiferLayers command must be after :SoilModel command in .jdi file."},
       {"a process after the list is closed", "jdi", INSERT, ":EndHydrologicProcesses",
-       ":Flush RAVEN_DEFAULT PONDED_WATER SNOW", "ParseMainInputFile: the :Precipitation of line 12 is not connected to SNOW"},
+       ":Flush FLUSH_ALL PONDED_WATER SNOW", "ParseMainInputFile: the :Precipitation of line 12 is not connected to SNOW"},
       {"a cascade of 201 stores", "jdi", INSERT, ":Baseflow", [] {
          std::string c = ":-->Cascade";
          for (int i = 0; i < 201; i++) { c += " SOIL[0]"; }

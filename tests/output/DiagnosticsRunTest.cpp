@@ -37,8 +37,8 @@ std::string MainFile(const std::string &extra) {
   return ":StartDate 2001-01-01 00:00:00\n:Duration " + std::to_string(DAYS) +
          "\n:TimeStep 1.0\n:Method ORDERED_SERIES\n:SoilModel SOIL_ONE_LAYER\n:Routing ROUTE_NONE\n"
          ":CatchmentRoute ROUTE_DUMP\n:RainSnowFraction RAINSNOW_DINGMAN\n:SnapshotHydrograph\n"
-         ":HydrologicProcesses\n  :Precipitation PRECIP_RAVEN ATMOS_PRECIP MULTIPLE\n"
-         "  :Flush RAVEN_DEFAULT PONDED_WATER SURFACE_WATER\n:EndHydrologicProcesses\n" +
+         ":HydrologicProcesses\n  :Precipitation PRECIP_ALL ATMOS_PRECIP MULTIPLE\n"
+         "  :Flush FLUSH_ALL PONDED_WATER SURFACE_WATER\n:EndHydrologicProcesses\n" +
          extra;
 }
 
