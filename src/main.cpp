@@ -9,7 +9,9 @@
 #include "model/Model.h"
 #include "output/OutputDirectory.h"
 
-int main(int argc, char *argv[]) {
+namespace {
+
+void RunSimulation(int argc, char *argv[]) {
   time_struct tt;
   ProcessExecutableArguments(argc, argv, Options);
   PrepareOutputdirectory(Options);
@@ -33,5 +35,11 @@ int main(int argc, char *argv[]) {
   const std::clock_t sim_start = std::clock();
   RunTimeLoop(*pModel, Options, tt);
   FinishRun(*pModel, Options, tt, parse_start, sim_start);
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+  RunWithNoMemoryExit([&] { RunSimulation(argc, argv); });
   return 0;
 }
