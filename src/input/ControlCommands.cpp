@@ -1,6 +1,5 @@
 // Simulation control: period, time step, numerical method, console modes,
 // the pause at the end, the other input files and the output directory.
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -41,7 +40,7 @@ bool MakesSaneRun(double duration, double timestep) {
   const double steps = std::ceil((duration - DRIVER_ROUNDOFF) / timestep);
   if (steps >= 1.0 && steps <= MAX_TIME_STEPS) { return true; }
   ExitGracefully("ParseMainInputFile: :Duration " + to_string(duration) + " d at :TimeStep " + to_string(timestep) +
-                     " d makes " + to_string(std::max(steps, 0.0)) + " time steps; a run takes 1 to " +
+                     " d makes " + to_string(steps > 0.0 ? steps : 0.0) + " time steps; a run takes 1 to " +
                      std::to_string(MAX_TIME_STEPS),
                  EXIT_BAD_INPUT_NOTED);
   return false;
