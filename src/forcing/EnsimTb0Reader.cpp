@@ -111,7 +111,9 @@ std::vector<std::unique_ptr<CTimeSeries>> CTimeSeries::ParseEnsimTb0(const std::
   std::vector<std::vector<double>> columns(static_cast<size_t>(nSeries));
   for (std::vector<double> &c : columns) { c.reserve(static_cast<size_t>(std::max(capacity, 0LL))); }
   std::vector<std::string> meaning;  // of each column's values
-  for (int i = 0; i < nSeries; i++) { meaning.push_back("A value of time series " + ForcingToString(aTypes[i])); }
+  for (int i = 0; i < nSeries; i++) {
+    meaning.push_back("A value of time series " + ForcingToString(aTypes[i]));
+  }
   int rows = 0;
   while (!p.Tokenize(s, Len)) {
     if (Len != nSeries) {

@@ -173,7 +173,9 @@ std::vector<std::unique_ptr<CTimeSeries>> CTimeSeries::ParseMultiple(CParser *p,
   std::vector<std::vector<double>> columns(static_cast<size_t>(nSeries));
   for (std::vector<double> &c : columns) { ReserveValues(c, h.count); }
   std::vector<std::string> meaning;  // of each column's values
-  for (int i = 0; i < nSeries; i++) { meaning.push_back("A value of " + SeriesText(ForcingToString(aTypes[i]), "")); }
+  for (int i = 0; i < nSeries; i++) {
+    meaning.push_back("A value of " + SeriesText(ForcingToString(aTypes[i]), ""));
+  }
   int rows = 0;
   while (!p->Tokenize(s, Len)) {
     if (Len == 0) { continue; }
@@ -223,7 +225,8 @@ std::unique_ptr<CIrregularTimeSeries> CIrregularTimeSeries::Parse(CParser *p, co
 
   const std::string series = SeriesText(name, tag);
   const std::string day_meaning = "The day of an observation of " + series,
-                    year_meaning = "The year of an observation of " + series, meaning = "A value of " + series;
+                    year_meaning = "The year of an observation of " + series,
+                    meaning = "A value of " + series;
   std::vector<std::string> s;
   int Len = 0;
   for (int n = 0; n < N; n++) {

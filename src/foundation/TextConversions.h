@@ -28,7 +28,7 @@ std::string GetDirectoryName(const std::string &path);
 // the stop after all input files are read.
 bool ReadFinite(const std::string &word, const std::string &meaning, double &value);  // false when refused
 double FiniteValue(const std::string &word, const std::string &meaning);
-int FiniteInteger(const std::string &word, const std::string &meaning);  // truncated as s_to_i
+int FiniteInteger(const std::string &word, const std::string &meaning);          // truncated as s_to_i
 double FiniteAutoOrDouble(const std::string &word, const std::string &meaning);  // markers pass
 // The record alone, for a reader that has converted the word itself.
 void NoteNonFinite(const std::string &word, const std::string &meaning);

@@ -24,7 +24,8 @@ void AppendRow(std::vector<std::vector<double> *> arrays, std::vector<double> va
 bool ReadPairRows(CReaderFrame &f, const char *command, const char *terminator, std::vector<double> &a,
                   std::vector<double> &b, const char *what, const char *value_name) {
   const BlockRules rules{command, terminator, false, true, SkipIsComment};
-  const std::string x_meaning = std::string(command) + " x", value_meaning = std::string(command) + " " + value_name;
+  const std::string x_meaning = std::string(command) + " x",
+                    value_meaning = std::string(command) + " " + value_name;
   return f.ReadRows(rules, [&](const Words &s, int Len) {
            if (Len != 2) {
              f.ImproperFormat();
@@ -88,7 +89,8 @@ void ParseChannelProfile(CReaderFrame &f) {
     } else if (w == ":SurveyPoints" && f.Len == 1) {
       reading = ReadPairRows(f, ":SurveyPoints", ":EndSurveyPoints", x, elev, "survey points", "elevation");
     } else if (w == ":RoughnessZones" && f.Len == 1) {
-      reading = ReadPairRows(f, ":RoughnessZones", ":EndRoughnessZones", zx, zn, "roughness zones", "Manning's n");
+      reading =
+          ReadPairRows(f, ":RoughnessZones", ":EndRoughnessZones", zx, zn, "roughness zones", "Manning's n");
     } else if (w == ":EndChannelProfile" && f.Len == 1) {
       reading = false;
     } else {
@@ -131,7 +133,8 @@ void ParseChannelRatingCurves(CReaderFrame &f) {
                   }
                   const double h = FiniteValue(s[0], ":StageRelationships stage");
                   const double top = FiniteValue(s[2], ":StageRelationships top width");
-                  const double wetted = Len >= 5 ? FiniteValue(s[4], ":StageRelationships wetted perimeter") : 2.0 * h + top;
+                  const double wetted =
+                      Len >= 5 ? FiniteValue(s[4], ":StageRelationships wetted perimeter") : 2.0 * h + top;
                   AppendRow({&stage, &area, &width, &flow, &perimeter},
                             {h, FiniteValue(s[1], ":StageRelationships area"), top,
                              FiniteValue(s[3], ":StageRelationships flow"), wetted},

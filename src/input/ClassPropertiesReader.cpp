@@ -449,7 +449,8 @@ bool ParsePropArray(CReaderFrame &f, PropTable &table, const std::vector<std::st
     table.rows.emplace_back();
     for (int j = 1; j < width; j++) {
       // The column's name when the table has a :Parameters line, else its position.
-      const std::string column = j < static_cast<int>(table.columns.size()) ? table.columns[j] : "column " + std::to_string(j);
+      const std::string column =
+          j < static_cast<int>(table.columns.size()) ? table.columns[j] : "column " + std::to_string(j);
       table.rows.back().push_back(FiniteAutoOrDouble(s[j], command + " " + column + " of " + s[0]));
     }
     return true;

@@ -39,9 +39,9 @@ bool MakesSaneRun(double duration, double timestep) {
   if (!(timestep > 0.0)) { return true; }
   const double steps = std::ceil((duration - DRIVER_ROUNDOFF) / timestep);
   if (steps >= 1.0 && steps <= MAX_TIME_STEPS) { return true; }
-  ExitGracefully("ParseMainInputFile: :Duration " + to_string(duration) + " d at :TimeStep " + to_string(timestep) +
-                     " d makes " + to_string(steps > 0.0 ? steps : 0.0) + " time steps; a run takes 1 to " +
-                     std::to_string(MAX_TIME_STEPS),
+  ExitGracefully("ParseMainInputFile: :Duration " + to_string(duration) + " d at :TimeStep " +
+                     to_string(timestep) + " d makes " + to_string(steps > 0.0 ? steps : 0.0) +
+                     " time steps; a run takes 1 to " + std::to_string(MAX_TIME_STEPS),
                  EXIT_BAD_INPUT_NOTED);
   return false;
 }
@@ -121,14 +121,14 @@ void OutputDirectory(const Words &s, int Len, MainFileState &st) {
 
 void AddControlCommands(std::vector<CommandRow> &rows) {
   using M = ModelNeed;
-  rows.push_back({{":JulianStartDay"}, 2, M::NONE, "Julian Start Day",
-                  [](const Words &s, int, MainFileState &st) {
-                    st.Options.julian_start_day = FiniteValue(s[1], ":JulianStartDay");
-                  }});
-  rows.push_back({{":JulianStartYear"}, 2, M::NONE, "Julian Start Year",
-                  [](const Words &s, int, MainFileState &st) {
-                    st.Options.julian_start_year = FiniteInteger(s[1], ":JulianStartYear");
-                  }});
+  rows.push_back(
+      {{":JulianStartDay"}, 2, M::NONE, "Julian Start Day", [](const Words &s, int, MainFileState &st) {
+         st.Options.julian_start_day = FiniteValue(s[1], ":JulianStartDay");
+       }});
+  rows.push_back(
+      {{":JulianStartYear"}, 2, M::NONE, "Julian Start Year", [](const Words &s, int, MainFileState &st) {
+         st.Options.julian_start_year = FiniteInteger(s[1], ":JulianStartYear");
+       }});
   rows.push_back({{":StartDate"}, 3, M::NONE, "Simulation Start Date", StartDate});
   rows.push_back({{":Duration"}, 2, M::NONE, "Simulation duration", Duration});
   rows.push_back({{":TimeStep"}, 2, M::NONE, "Simulation Time Step", TimeStep});

@@ -90,7 +90,8 @@ void GaugeList(JDTState &st) {
     }
     Row r{s[0], {}};
     for (int j = 1; j < Len; j++) {
-      r.values.push_back(FiniteValue(s[j], ":GaugeList " + attributes[static_cast<size_t>(j - 1)] + " of gauge " + s[0]));
+      r.values.push_back(
+          FiniteValue(s[j], ":GaugeList " + attributes[static_cast<size_t>(j - 1)] + " of gauge " + s[0]));
     }
     rows.push_back(std::move(r));
     return true;

@@ -197,10 +197,11 @@ void HRUs(JDHState &st) {
     const int ID = s_to_i(s[0]);
     const double area = FiniteValue(s[1], kArea), elevation = FiniteValue(s[2], kElevation);
     const double latitude = FiniteValue(s[3], kLatitude), longitude = FiniteValue(s[4], kLongitude);
-    const double slope = FiniteValue(s[11], kSlope) * PI / 180.0, aspect = FiniteValue(s[12], kAspect) * PI / 180.0;
-    CHydroUnit *pHRU = new CHydroUnit(&st.model, ID, st.model.GetNumHRUs(), area, basin, elevation, latitude,
-                                      longitude, slope, aspect, TypeOfProfile(st, pProfile), pProfile, pVeg, nullptr,
-                                      pTerrain, pLU);
+    const double slope = FiniteValue(s[11], kSlope) * PI / 180.0,
+                 aspect = FiniteValue(s[12], kAspect) * PI / 180.0;
+    CHydroUnit *pHRU =
+        new CHydroUnit(&st.model, ID, st.model.GetNumHRUs(), area, basin, elevation, latitude, longitude,
+                       slope, aspect, TypeOfProfile(st, pProfile), pProfile, pVeg, nullptr, pTerrain, pLU);
     st.model.AddHRU(pHRU);
     CSubBasin *pSB = basin >= 0 ? st.model.GetSubBasin(basin) : nullptr;
     ExitGracefullyIf(pSB == nullptr, "ParseHRUProps: Bad Sub-basin index in :HRUs command", EXIT_BAD_INPUT);

@@ -33,9 +33,13 @@ void LakeStorage(const Words &s, int, MainFileState &st) {
   st.pModel->SetLakeStorage(st.tmpS[0], st.tmpLev[0]);
 }
 
-void AquiferLayers(const Words &s, int, MainFileState &st) { st.pModel->AddAquiferStateVars(FiniteInteger(s[1], ":AquiferLayers")); }
+void AquiferLayers(const Words &s, int, MainFileState &st) {
+  st.pModel->AddAquiferStateVars(FiniteInteger(s[1], ":AquiferLayers"));
+}
 
-void MultilayerSnow(const Words &s, int, MainFileState &st) { st.pModel->SetNumSnowLayers(FiniteInteger(s[1], ":MultilayerSnow")); }
+void MultilayerSnow(const Words &s, int, MainFileState &st) {
+  st.pModel->SetNumSnowLayers(FiniteInteger(s[1], ":MultilayerSnow"));
+}
 
 void DefineHRUGroups(const Words &s, int last_word, MainFileState &st) {
   for (int i = 1; i <= last_word; i++) {

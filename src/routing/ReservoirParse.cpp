@@ -205,7 +205,9 @@ void ReadVaryingStageRelations(BlockReader &r, ReservoirBlock &b) {
     b.stages.push_back(FiniteValue(r.s[0], ":VaryingStageRelations stage"));
     b.volumes.push_back(FiniteValue(r.s[1], ":VaryingStageRelations volume"));
     b.areas.push_back(FiniteValue(r.s[2], ":VaryingStageRelations area"));
-    for (int j = 0; j < M; j++) { b.Qtables[j].push_back(FiniteValue(r.s[3 + j], ":VaryingStageRelations outflow")); }
+    for (int j = 0; j < M; j++) {
+      b.Qtables[j].push_back(FiniteValue(r.s[3 + j], ":VaryingStageRelations outflow"));
+    }
   }
   ReadClosingLine(r, command);
   b.kind = ResKind::VARYING;

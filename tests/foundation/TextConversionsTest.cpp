@@ -163,8 +163,8 @@ TEST(TextConversionsTest, AutoOrDoubleMarkers) {
 TEST(TextConversionsTest, QuantityWordsMustBeFinite) {
   struct Case {
     std::string word;
-    double value;         // FiniteValue and ReadFinite
-    int integer;          // FiniteInteger
+    double value;          // FiniteValue and ReadFinite
+    int integer;           // FiniteInteger
     double auto_or_value;  // FiniteAutoOrDouble
     bool refused;
   };

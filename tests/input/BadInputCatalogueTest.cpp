@@ -312,29 +312,35 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
 // A reservoir at the outlet of the tiny model's one sub-basin; {ROWS} stands
 // for its :StageRelations rows (stage, outflow, volume, area).
 std::string ReservoirBlock(const std::string &rows) {
-  return ":Reservoir R1\n  :SubBasinID 1\n  :HRUID 1\n  :StageRelations\n" + rows + "\n  :EndStageRelations\n"
+  return ":Reservoir R1\n  :SubBasinID 1\n  :HRUID 1\n  :StageRelations\n" + rows +
+         "\n  :EndStageRelations\n"
          ":EndReservoir";
 }
 const std::string kStageRows = "    3\n    0 0 0 1000\n    1 1 1000 1000\n    2 5 2000 1000";
 
 // Ten days of a series with one word changed.
 std::string Series(const std::string &command, const std::string &word) {
-  return command + "\n  2001-01-01 00:00:00 1.0 10\n  1.0 2.0 3.0 " + word + " 5.0 6.0 7.0 8.0 9.0 10.0\n:End" +
-         command.substr(1, command.find(' ') == std::string::npos ? std::string::npos : command.find(' ') - 1);
+  return command + "\n  2001-01-01 00:00:00 1.0 10\n  1.0 2.0 3.0 " + word +
+         " 5.0 6.0 7.0 8.0 9.0 10.0\n:End" +
+         command.substr(1,
+                        command.find(' ') == std::string::npos ? std::string::npos : command.find(' ') - 1);
 }
 
 TEST(BadInputCatalogueTest, ANonFiniteWordIsRefusedWhereverANumberIsRead) {
   const CatalogueRow rows[] = {
       // ---- main model file: control, structure, output, processes ----
-      {"a time step NAN", "jdi", REPLACE, ":TimeStep", ":TimeStep NAN", ":TimeStep must be a finite number, not NAN"},
-      {"a duration INF", "jdi", REPLACE, ":Duration", ":Duration INF", ":Duration must be a finite number, not INF"},
+      {"a time step NAN", "jdi", REPLACE, ":TimeStep", ":TimeStep NAN",
+       ":TimeStep must be a finite number, not NAN"},
+      {"a duration INF", "jdi", REPLACE, ":Duration", ":Duration INF",
+       ":Duration must be a finite number, not INF"},
       {"a start day nan", "jdi", INSERT, ":StartDate", ":JulianStartDay nan",
        ":JulianStartDay must be a finite number, not nan"},
       {"a snow layer count INF", "jdi", INSERT, ":SoilModel", ":MultilayerSnow INF",
        ":MultilayerSnow must be a finite number, not INF"},
       {"an output interval inf", "jdi", INSERT, ":Method", ":OutputInterval inf",
        ":OutputInterval must be a finite number, not inf"},
-      {"a split fraction nan", "jdi", INSERT, ":Baseflow", ":Split RAVEN_DEFAULT PONDED_WATER SOIL[0] SURFACE_WATER nan",
+      {"a split fraction nan", "jdi", INSERT, ":Baseflow",
+       ":Split RAVEN_DEFAULT PONDED_WATER SOIL[0] SURFACE_WATER nan",
        ":Split fraction must be a finite number, not nan"},
       // ---- class-properties file: classes, profiles, tables, globals, channels ----
       {"a soil parameter nan", "jdp", REPLACE, "LOAM, 0.2", "  LOAM, nan",
@@ -347,7 +353,8 @@ TEST(BadInputCatalogueTest, ANonFiniteWordIsRefusedWhereverANumberIsRead) {
        ":VegetationClasses GRASS MAX_LAI must be a finite number, not NaN"},
       {"a horizon thickness nan", "jdp", REPLACE, "ONE_METRE 1", "  ONE_METRE 1 LOAM nan",
        ":SoilProfiles ONE_METRE thickness must be a finite number, not nan"},
-      {"a global parameter infinity", "jdp", INSERT, ":EndLandUseParameterList", ":GlobalParameter RAINSNOW_TEMP infinity",
+      {"a global parameter infinity", "jdp", INSERT, ":EndLandUseParameterList",
+       ":GlobalParameter RAINSNOW_TEMP infinity",
        ":GlobalParameter RAINSNOW_TEMP must be a finite number, not infinity"},
       {"a survey point nan", "jdp", INSERT, ":EndLandUseParameterList",
        ":ChannelProfile C\n :Bedslope 0.01\n :SurveyPoints\n 0 5\n nan 0\n 10 5\n :EndSurveyPoints\n"
@@ -377,7 +384,8 @@ TEST(BadInputCatalogueTest, ANonFiniteWordIsRefusedWhereverANumberIsRead) {
       {"a table store inf", "jdc", INSERT, "SOIL[0]",
        ":HRUStateVariableTable\n :Attributes SOIL[0]\n 1 5\n 2 inf\n:EndHRUStateVariableTable",
        ":HRUStateVariableTable SOIL[0] must be a finite number, not inf"},
-      {"a basin outflow nan", "jdc", INSERT, "SOIL[0]", ":BasinInitialConditions\n 1 nan\n:EndBasinInitialConditions",
+      {"a basin outflow nan", "jdc", INSERT, "SOIL[0]",
+       ":BasinInitialConditions\n 1 nan\n:EndBasinInitialConditions",
        ":BasinInitialConditions outflow of sub-basin 1 must be a finite number, not nan"},
       {"a reservoir stage nan", "jdc", INSERT, "SOIL[0]", ":InitialReservoirStage 1 nan",
        ":InitialReservoirStage must be a finite number, not nan"},
@@ -385,7 +393,8 @@ TEST(BadInputCatalogueTest, ANonFiniteWordIsRefusedWhereverANumberIsRead) {
        ":BasinStateVariables\n :BasinIndex 1\n :Qout,2,1.0,-inf,1.0\n:EndBasinStateVariables",
        ":Qout history value must be a finite number, not -inf"},
       // ---- time-series file: forcing series, gauges, observations, inflows ----
-      {"a precipitation sample nan", "jdt", REPLACE, "5.0 5.0 5.0", "    5.0 5.0 5.0 nan 5.0 5.0 5.0 5.0 5.0 5.0",
+      {"a precipitation sample nan", "jdt", REPLACE, "5.0 5.0 5.0",
+       "    5.0 5.0 5.0 nan 5.0 5.0 5.0 5.0 5.0 5.0",
        "A value of time series PRECIP must be a finite number, not nan"},
       {"a series interval nan", "jdt", REPLACE, "1.0 100", "    2001-01-01 00:00:00 nan 100",
        "The interval of time series PRECIP must be a finite number, not nan"},
@@ -394,7 +403,8 @@ TEST(BadInputCatalogueTest, ANonFiniteWordIsRefusedWhereverANumberIsRead) {
       {"an observed flow nan", "jdt", INSERT, ":EndGauge", Series(":ObservationData HYDROGRAPH 1", "nan"),
        "A value of time series HYDROGRAPH 1 must be a finite number, not nan"},
       {"an observation weight inf", "jdt", INSERT, ":EndGauge",
-       Series(":ObservationData HYDROGRAPH 1", "4.0") + "\n" + Series(":ObservationWeights HYDROGRAPH 1", "inf"),
+       Series(":ObservationData HYDROGRAPH 1", "4.0") + "\n" +
+           Series(":ObservationWeights HYDROGRAPH 1", "inf"),
        "A value of time series HYDROGRAPH 1 must be a finite number, not inf"},
       {"an irregular observation nan", "jdt", INSERT, ":EndGauge",
        ":IrregularObservations HYDROGRAPH 1 2\n 2001-01-02 00:00:00 3.0\n 2001-01-05 00:00:00 nan\n"
@@ -405,10 +415,12 @@ TEST(BadInputCatalogueTest, ANonFiniteWordIsRefusedWhereverANumberIsRead) {
       {"a reservoir extraction inf", "jdt", INSERT, ":EndGauge", Series(":ReservoirExtraction 1", "inf"),
        "A value of time series Extraction_1 1 must be a finite number, not inf"},
       {"a gauge table value nan", "jdt", INSERT, ":EndGauge",
-       ":GaugeDataTable\n :DataType TEMP_AVE\n :NumMeasurements 2\n :TimeIncrement 1\n :Gauge Station\n 1 3.0\n"
+       ":GaugeDataTable\n :DataType TEMP_AVE\n :NumMeasurements 2\n :TimeIncrement 1\n :Gauge Station\n 1 "
+       "3.0\n"
        " 2 nan\n:EndGaugeDataTable",
        ":GaugeDataTable value of gauge Station must be a finite number, not nan"},
-      {"a monthly normal nan", "jdt", INSERT, ":Elevation", "  :MonthlyAveTemperature 1 2 3 4 5 nan 7 8 9 10 11 12",
+      {"a monthly normal nan", "jdt", INSERT, ":Elevation",
+       "  :MonthlyAveTemperature 1 2 3 4 5 nan 7 8 9 10 11 12",
        ":MonthlyAveTemperature month 6 of gauge Station must be a finite number, not nan"},
   };
   for (const CatalogueRow &row : rows) { CheckRow(row); }
@@ -419,9 +431,11 @@ TEST(BadInputCatalogueTest, ANonFiniteWordIsRefusedWhereverANumberIsRead) {
 TEST(BadInputCatalogueTest, ACountIsBoundedBeforeMemoryIsAskedForIt) {
   const CatalogueRow rows[] = {
       {"a duration of 1e300 steps", "jdi", REPLACE, ":Duration", ":Duration 1e300",
-       "ParseMainInputFile: :Duration 1e+300 d at :TimeStep 1 d makes 1e+300 time steps; a run takes 1 to 100000000"},
+       "ParseMainInputFile: :Duration 1e+300 d at :TimeStep 1 d makes 1e+300 time steps; a run takes 1 to "
+       "100000000"},
       {"a step of 1e-300 d", "jdi", REPLACE, ":TimeStep", ":TimeStep 1e-300",
-       "ParseMainInputFile: :Duration 100 d at :TimeStep 1e-300 d makes 9.99999e+301 time steps; a run takes 1 to 100000000"},
+       "ParseMainInputFile: :Duration 100 d at :TimeStep 1e-300 d makes 9.99999e+301 time steps; a run takes "
+       "1 to 100000000"},
       {"a duration of no step", "jdi", REPLACE, ":Duration", ":Duration 0",
        "ParseMainInputFile: :Duration 0 d at :TimeStep 1 d makes 0 time steps; a run takes 1 to 100000000"},
       {"a negative duration", "jdi", REPLACE, ":Duration", ":Duration -5",
@@ -431,9 +445,11 @@ TEST(BadInputCatalogueTest, ACountIsBoundedBeforeMemoryIsAskedForIt) {
       {"101 snow layers", "jdi", INSERT, ":SoilModel", ":MultilayerSnow 101",
        "CModel::SetNumSnowLayers: no more than 100 snow layers are allowed"},
       {"model-state times without end", "jdi", INSERT, ":SoilModel", ":MajorOutputInterval 1e-300",
-       "ParseMainInputFile: :MajorOutputInterval 1e-300 makes more than 100000000 model-state times in the run"},
+       "ParseMainInputFile: :MajorOutputInterval 1e-300 makes more than 100000000 model-state times in the "
+       "run"},
       {"a reservoir table of 2000000000 rows", "jdh", INSERT, ":EndHRUs",
-       ":Reservoir R1\n  :SubBasinID 1\n  :OutflowStageRelation LOOKUP_TABLE\n    2000000000\n    0 0\n    1 1\n"
+       ":Reservoir R1\n  :SubBasinID 1\n  :OutflowStageRelation LOOKUP_TABLE\n    2000000000\n    0 0\n    1 "
+       "1\n"
        "  :EndOutflowStageRelation\n:EndReservoir",
        "CReservoir::Parse: reservoir R1: :OutflowStageRelation LOOKUP_TABLE row needs a stage and a value"},
       {"stage relations of 2000000000 rows", "jdh", INSERT, ":EndHRUs",
@@ -457,7 +473,8 @@ TEST(BadInputCatalogueTest, TheBlankMarkerAndFiniteValuesStillRun) {
     const char *anchor;
     std::string text;
   } cases[] = {
-      {"an observation with blank data", "jdt", ":EndGauge", Series(":ObservationData HYDROGRAPH 1", "-1.2345")},
+      {"an observation with blank data", "jdt", ":EndGauge",
+       Series(":ObservationData HYDROGRAPH 1", "-1.2345")},
       {"a reservoir", "jdh", ":EndHRUs", ReservoirBlock(kStageRows)},
       {"100 snow layers", "jdi", ":SoilModel", ":MultilayerSnow 100"},
   };

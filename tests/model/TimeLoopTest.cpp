@@ -123,11 +123,13 @@ TEST(TimeLoopDeathTest, AFailedAllocationEndsThroughTheNoMemoryExit) {
     void (*body)();
   } cases[] = {
       {"an allocation refused", [] { throw std::bad_alloc(); }},
-      {"more elements than a vector holds", [] {
+      {"more elements than a vector holds",
+       [] {
          std::vector<double> v;
          v.reserve(v.max_size() + 1);
        }},
-      {"an array of a negative length", [] {
+      {"an array of a negative length",
+       [] {
          volatile long long n = -1;
          delete[] new double[static_cast<size_t>(n)];
        }},
