@@ -64,7 +64,8 @@ struct RunResult {
   std::vector<std::string> errors_file;
 };
 
-RunResult RunEdited(const ScopedOutputDir &dir, const CatalogueRow &row) {
+// A refused run leaves its inputs as they were and writes nothing but the errors file.
+RunResult RunEdited(const ScopedOutputDir &dir, const CatalogueRow &row, bool refused = true) {
   const std::string fixtures = std::string(JENDO_FIXTURES) + "/tiny/";
   std::vector<std::pair<std::string, std::string>> inputs;
   for (const char *ext : kExtensions) {
@@ -83,6 +84,7 @@ RunResult RunEdited(const ScopedOutputDir &dir, const CatalogueRow &row) {
   r.status = RunCommand("cd '" + dir.Path() + "' && '" + std::string(JENDO_EXE) + "' tiny -o out/ < /dev/null 2>&1",
                         r.console);
   r.errors_file = ReadLines(dir.Path() + "out/Jendo_errors.txt");
+  if (!refused) { return r; }
 
   for (const auto &in : inputs) {
     EXPECT_EQ(ReadTextFile(dir.Path() + "tiny." + in.first), in.second) << "tiny." << in.first << " was changed";
@@ -467,35 +469,17 @@ TEST(BadInputCatalogueTest, ACountIsBoundedBeforeMemoryIsAskedForIt) {
 // What stays allowed: a reservoir, an observation with the blank-data marker
 // and the largest snow layer count run as before.
 TEST(BadInputCatalogueTest, TheBlankMarkerAndFiniteValuesStillRun) {
-  struct Allowed {
-    const char *label;
-    const char *file;
-    const char *anchor;
-    std::string text;
-  } cases[] = {
-      {"an observation with blank data", "jdt", ":EndGauge",
-       Series(":ObservationData HYDROGRAPH 1", "-1.2345")},
-      {"a reservoir", "jdh", ":EndHRUs", ReservoirBlock(kStageRows)},
-      {"100 snow layers", "jdi", ":SoilModel", ":MultilayerSnow 100"},
+  const CatalogueRow rows[] = {
+      {"an observation with blank data", "jdt", INSERT, ":EndGauge",
+       Series(":ObservationData HYDROGRAPH 1", "-1.2345"), ""},
+      {"a reservoir", "jdh", INSERT, ":EndHRUs", ReservoirBlock(kStageRows), ""},
+      {"100 snow layers", "jdi", INSERT, ":SoilModel", ":MultilayerSnow 100", ""},
   };
-  for (const Allowed &c : cases) {
-    SCOPED_TRACE(c.label);
+  for (const CatalogueRow &row : rows) {
+    SCOPED_TRACE(row.label);
     ScopedOutputDir dir;
-    std::filesystem::create_directories(dir.Path() + "out");
-    for (const char *ext : kExtensions) {
-      std::string text = ReadTextFile(std::string(JENDO_FIXTURES) + "/tiny/tiny." + ext);
-      if (c.file == std::string(ext)) {
-        const size_t at = text.find(c.anchor);
-        ASSERT_NE(at, std::string::npos);
-        const size_t end = text.find('\n', at);
-        text.insert(end + 1, c.text + "\n");
-      }
-      WriteTextFile(dir.Path() + "tiny." + ext, text);
-    }
-    std::string console;
-    const int status = RunCommand(
-        "cd '" + dir.Path() + "' && '" + std::string(JENDO_EXE) + "' tiny -o out/ < /dev/null 2>&1", console);
-    EXPECT_EQ(status, 0) << console;
-    EXPECT_NE(console.find("Successful Simulation"), std::string::npos) << console;
+    const RunResult r = RunEdited(dir, row, false);
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_NE(r.console.find("Successful Simulation"), std::string::npos) << r.console;
   }
 }
