@@ -108,17 +108,22 @@ void RunGlobalCommand(JDPState &st, const GlobalCommand &c) {
   if (!st.f.HasWords(c.min_words)) { return; }
   const Words &s = st.f.s;
   if (c.monthly != nullptr) {
-    for (int mon = 0; mon < MONTHS_PER_YEAR; mon++) { (st.parsedGlobal.*c.monthly)[mon] = s_to_d(s[mon + 1]); }
+    for (int mon = 0; mon < MONTHS_PER_YEAR; mon++) {
+      (st.parsedGlobal.*c.monthly)[mon] =
+          FiniteValue(s[mon + 1], std::string(c.name) + " month " + std::to_string(mon + 1));
+    }
     return;
   }
   for (size_t i = 0; i < c.keys.size(); i++) {
-    CGlobalParams::SetGlobalProperty(st.parsedGlobal, c.keys[i], s_to_d(s[i + 1]));
+    CGlobalParams::SetGlobalProperty(st.parsedGlobal, c.keys[i],
+                                     FiniteValue(s[i + 1], std::string(c.name) + " " + c.keys[i]));
   }
 }
 
 void GlobalParameter(JDPState &st) {
   if (!st.f.HasWords(3)) { return; }
-  CGlobalParams::SetGlobalProperty(st.parsedGlobal, st.f.s[1], s_to_d(st.f.s[2]));
+  CGlobalParams::SetGlobalProperty(st.parsedGlobal, st.f.s[1],
+                                   FiniteValue(st.f.s[2], ":GlobalParameter " + st.f.s[1]));
 }
 
 // ":TransientParameter name owner [class]": the series that follows gives the

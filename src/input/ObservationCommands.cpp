@@ -47,8 +47,8 @@ void RegularObservation(JDTState &st, bool weights) {
 
 void IrregularObservation(JDTState &st, bool weights) {
   if (!st.f.HasWords(4)) { return; }
-  std::unique_ptr<CIrregularTimeSeries> pTS =
-      CIrregularTimeSeries::Parse(&st.f.Parser(), st.f.s[1], st.f.s[2], s_to_i(st.f.s[3]));
+  std::unique_ptr<CIrregularTimeSeries> pTS = CIrregularTimeSeries::Parse(
+      &st.f.Parser(), st.f.s[1], st.f.s[2], FiniteInteger(st.f.s[3], st.f.s[0] + " number of observations"));
   if (weights) {
     RefuseNegativeWeights(*pTS, ":IrregularWeights");
     st.model.AddObservedWeightsTS(pTS.release());

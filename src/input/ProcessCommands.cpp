@@ -275,9 +275,12 @@ ProcessLayout FlushLayout() {
 }
 
 ProcessLayout SplitLayout() {
-  return {nullptr, nullptr, nullptr, {{2, true}, {3, true}, {4, true}},
+  return {nullptr,
+          nullptr,
+          nullptr,
+          {{2, true}, {3, true}, {4, true}},
           [](int, const std::vector<int> &i, const Words &s, const MainFileState &) -> CHydroProcessABC * {
-            return new CmvSplit(i[0], i[1], i[2], s_to_d(s[5]));
+            return new CmvSplit(i[0], i[1], i[2], FiniteValue(s[5], ":Split fraction"));
           }};
 }
 
