@@ -339,6 +339,7 @@ HandModel TakeModel(const CModel &m, int nSteps) {
 }
 
 constexpr double TWO_PI_HOUR = 6.283185;  // as the radiation's hour-angle terms take it
+constexpr double WATTS_PER_MJ_PER_DAY = 11.574;  // as the forcing file writes radiation
 
 // The radiation integral over the lit part [t1, t2] of the day (d from noon).
 inline double DailyRadiation(double sin_d, double cos_d, double sin_l, double cos_l, double noon, double t1,
@@ -419,9 +420,14 @@ double RunHand(HandModel &h, const std::string &dir) {
     } else {
       q << precip_sum / WA;
     }
-    for (const HandBasin &B : h.basin) {
-      q << ',' << B.Outflow();
-      if (B.has_pond) { q << ',' << B.Qout; }
+    for (const HandBasin &B : h.basin) {  // the step's mean flows
+      if (first) {
+        q << ',' << B.Outflow();
+        if (B.has_pond) { q << ',' << B.Qout; }
+      } else {
+        q << ',' << (B.has_pond ? 0.5 * (B.Qres + B.Qres_last) : 0.5 * (B.Qout + B.Qout_last));
+        if (B.has_pond) { q << ',' << 0.5 * (B.Qout + B.Qout_last); }
+      }
     }
     q << '\n';
     std::ofstream &r = out.stages;
@@ -439,7 +445,7 @@ double RunHand(HandModel &h, const std::string &dir) {
     f << tt.model_time << ',' << tt.date_string << ',' << hour << ',' << day_angle << ',' << forcing_sum[0] / WA
       << ',' << 0.0;
     for (int i = 1; i < 5; i++) { f << ',' << forcing_sum[i] / WA; }
-    f << ",0,0,0,0,0,0," << forcing_sum[5] / WA << ",0,0,0," << forcing_sum[6] / WA << ',' << forcing_sum[6] / WA
+    f << ",0,0,0,0,0,0," << forcing_sum[5] / WA * WATTS_PER_MJ_PER_DAY << ",0,0,0," << forcing_sum[6] / WA << ',' << forcing_sum[6] / WA
       << ",1,0\n";
   };
 
