@@ -15,6 +15,8 @@
 #include "foundation/ErrorExit.h"
 #include "foundation/Globals.h"
 #include "foundation/Options.h"
+#include "foundation/StateVariables.h"
+#include "foundation/TextConversions.h"
 #include "model/HRUGroup.h"
 #include "model/HydroProcessABC.h"
 #include "model/HydroUnit.h"
@@ -78,6 +80,35 @@ inline void CopyRow(double *to, const double *from, size_t n) {
   for (size_t i = 0; i < n; i++) {
     to[i] = from[i];
   }
+}
+
+// The copy back into the HRU reads every store of the step once; the sum
+// of the stores is finite whenever every store is. A sum that overflowed
+// from finite stores alone is told apart by the caller, which looks for the
+// store only then.
+inline bool CopyRowSumsFinite(double *to, const double *from, size_t n) {
+  double sum = 0.0;
+  for (size_t i = 0; i < n; i++) {
+    to[i] = from[i];
+    sum += from[i];
+  }
+  return std::isfinite(sum);
+}
+
+// A value that is not a number stops the run before any row of the step
+// is written: what follows would carry it into every output and into the
+// model state a later run starts from.
+void StopNotFinite(const MassBalanceWorkspace &ws, const std::string &what, double value) {
+  ExitGracefully("MassEnergyBalance: " + what + " is not a finite number (" + to_string(value) + ") at " +
+                     ws.ttEnd.date_string + " " + DecDaysToHours(ws.ttEnd.julian_day) + ", the end of the step",
+                 EXIT_RUNTIME_FAULT);
+}
+
+void StopAtStore(const CModel &model, const MassBalanceWorkspace &ws, int k, int i, double value) {
+  StopNotFinite(ws,
+                CStateVariable::SVTypeToString(model.GetStateVarType(i), model.GetStateVarLayer(i)) + " of HRU " +
+                    std::to_string(ws.HRUs[k]->GetID()),
+                value);
 }
 
 // A rate array whose entries are 0 wherever a process may look: the loops
@@ -260,8 +291,9 @@ void SolveIterHeun(const CModel &model, const optStruct &Options, const time_str
 }
 
 // Surface water never stays in an HRU from one step to the next: it becomes
-// lateral inflow of the HRU's sub-basin.
-void CollectLateralFlow(MassBalanceWorkspace &ws, int iSW) {
+// lateral inflow of the HRU's sub-basin. Being emptied here, it is checked
+// here.
+void CollectLateralFlow(const CModel &model, MassBalanceWorkspace &ws, int iSW) {
   for (int b = 0; b < ws.nSubBasins; b++) {
     ws.aRouted[b] = 0.0;
     ws.aQinnew[b] = 0.0;
@@ -271,6 +303,9 @@ void CollectLateralFlow(MassBalanceWorkspace &ws, int iSW) {
   }
   for (int k = 0; k < ws.nHRUs; k++) {
     double *S = ws.Phinew(k);
+    if (!std::isfinite(S[iSW])) {
+      StopAtStore(model, ws, k, iSW, S[iSW]);
+    }
     ws.aRouted[ws.basinOf[k]] += (S[iSW] * METER_PER_MM) * ws.areaM2[k];
     S[iSW] = 0.0;
   }
@@ -293,9 +328,14 @@ void RouteWaterDownstream(const CModel &model, const optStruct &Options, const t
     double res_ht = 0.0;
     pBasin->RouteWater(ws.aQoutnew.data(), res_ht, Options, tt);
     pBasin->UpdateOutflows(ws.aQoutnew.data(), res_ht, Options, false);
+    // A reservoir stops the run itself on a stage that is not a number.
+    const double Qout = pBasin->GetOutflowRate();
+    if (!std::isfinite(Qout)) {
+      StopNotFinite(ws, "the outflow of sub-basin " + std::to_string(pBasin->GetID()), Qout);
+    }
     const int d = model.GetDownstreamBasin(p);
     if (d != -1) {
-      ws.aQinnew[d] += pBasin->GetOutflowRate();
+      ws.aQinnew[d] += Qout;
     }
   }
 }
@@ -315,6 +355,9 @@ void RouteConstituentMass(const CModel &model, const optStruct &Options, MassBal
     double *M = ws.aRoutedMass.data() + static_cast<size_t>(ws.basinOf[k]) * nC;
     const double per_day = ws.areaM2[k] / Options.timestep;
     for (int c = 0; c < nC; c++) {
+      if (!std::isfinite(S[iMass[c]])) {
+        StopAtStore(model, ws, k, iMass[c], S[iMass[c]]);
+      }
       M[c] += S[iMass[c]] * per_day;
       S[iMass[c]] = 0.0;
     }
@@ -477,7 +520,7 @@ void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_stru
     SolveInSeries(model, Options, tt, ws, model.aCumulativeBal, model.aFlowBal);
   }
 
-  CollectLateralFlow(ws, iSW);
+  CollectLateralFlow(model, ws, iSW);
   RouteWaterDownstream(model, Options, tt, ws);
   if (nConstituents > 0) {
     RouteConstituentMass(model, Options, ws);
@@ -487,7 +530,13 @@ void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_stru
   // Nothing reads an HRU's new states before all HRUs are solved.
   const size_t nSV = static_cast<size_t>(ws.nStateVars);
   for (int k = 0; k < ws.nHRUs; k++) {
-    CopyRow(ws.start[k], ws.Phinew(k), nSV);
+    const double *S = ws.Phinew(k);
+    if (!CopyRowSumsFinite(ws.start[k], S, nSV)) {
+      const double *bad = std::find_if(S, S + nSV, [](double v) { return !std::isfinite(v); });
+      if (bad != S + nSV) {
+        StopAtStore(model, ws, k, static_cast<int>(bad - S), *bad);
+      }
+    }
   }
 
   if (t + tstep >= Options.duration - END_OF_RUN_TOLERANCE) {
