@@ -311,6 +311,23 @@ void CollectLateralFlow(const CModel &model, MassBalanceWorkspace &ws, int iSW) 
   }
 }
 
+// A flow may be a number while the volume it carries over a step is not. A
+// reservoir stops the run itself on a stage that is not a number.
+inline void CheckSubBasin(const MassBalanceWorkspace &ws, const CSubBasin &basin, double Qout, double tstep) {
+  const double values[4] = {Qout, basin.GetIntegratedOutflow(tstep), basin.GetReachStorage(),
+                            basin.GetRivuletStorage()};
+  if (std::isfinite(values[0] + values[1] + values[2] + values[3])) {
+    return;
+  }
+  const char *names[4] = {"the outflow", "the outflow volume of the step", "the channel storage",
+                          "the rivulet storage"};
+  for (int n = 0; n < 4; n++) {
+    if (!std::isfinite(values[n])) {
+      StopNotFinite(ws, std::string(names[n]) + " of sub-basin " + std::to_string(basin.GetID()), values[n]);
+    }
+  }
+}
+
 void RouteWaterDownstream(const CModel &model, const optStruct &Options, const time_struct &tt,
                           MassBalanceWorkspace &ws) {
   const double tstep = Options.timestep;
@@ -328,11 +345,8 @@ void RouteWaterDownstream(const CModel &model, const optStruct &Options, const t
     double res_ht = 0.0;
     pBasin->RouteWater(ws.aQoutnew.data(), res_ht, Options, tt);
     pBasin->UpdateOutflows(ws.aQoutnew.data(), res_ht, Options, false);
-    // A reservoir stops the run itself on a stage that is not a number.
     const double Qout = pBasin->GetOutflowRate();
-    if (!std::isfinite(Qout)) {
-      StopNotFinite(ws, "the outflow of sub-basin " + std::to_string(pBasin->GetID()), Qout);
-    }
+    CheckSubBasin(ws, *pBasin, Qout, tstep);
     const int d = model.GetDownstreamBasin(p);
     if (d != -1) {
       ws.aQinnew[d] += Qout;
