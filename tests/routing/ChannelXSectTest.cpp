@@ -126,8 +126,8 @@ TEST_F(ChannelXSectTest, ProfilesThatCannotCarryWaterStop) {
   const double Q[2] = {0, 1}, s[2] = {0, 1}, w[2] = {1, 1}, a[2] = {0, 1}, pm[2] = {1, 3};
   const double Qflat[2] = {1, 1}, aflat[2] = {1, 1};
   const std::string unusable =
-      "its areas and flows must rise with the water level, its top widths must not fall, and every value must be a "
-      "finite number (the survey must hold water below its highest point)";
+      "its areas must rise with the water level, its flows change and its top widths not fall, and every value "
+      "must be a finite number (the survey must hold water below its highest point)";
   struct Case {
     std::function<void()> make;
     std::string message;
@@ -172,6 +172,10 @@ TEST_F(ChannelXSectTest, ProfilesThatCannotCarryWaterStop) {
     SCOPED_TRACE(c.label);
     EXPECT_STOPS_WITH(dir, c.make(), c.message);
   }
+  // One sloping panel and a wall at its low end: the wall wets only at the top
+  // level, where the flow falls. The curve still changes everywhere: it passes.
+  const CChannelXSect *walled = FromSurvey("WALLED", {{0, 1}, {1, 0}, {n, n}}, 0.001);
+  EXPECT_LT(walled->GetPropsFromProfile(1.0).flow, walled->GetPropsFromProfile(18.0 / 19.0).flow);
   const CChannelXSect *p = new CChannelXSect("OK", 2, Q, s, w, a, pm, 0.01);
   EXPECT_STOPS_WITH(dir, p->GetDiffusivity(0.0), "CChannelXSect::Invalid channel flowrate");
 }
