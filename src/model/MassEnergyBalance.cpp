@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -82,17 +85,24 @@ inline void CopyRow(double *to, const double *from, size_t n) {
   }
 }
 
-// The copy back into the HRU reads every store of the step once; the sum
-// of the stores is finite whenever every store is. A sum that overflowed
-// from finite stores alone is told apart by the caller, which looks for the
-// store only then.
-inline bool CopyRowSumsFinite(double *to, const double *from, size_t n) {
-  double sum = 0.0;
+// The copy back into the HRU reads every store of the step once, and also
+// tells whether all were finite numbers. A double is infinite or NaN when
+// every bit of its exponent is set, and only then does adding one to the
+// exponent field carry into the sign bit; or-ing these sums keeps the copy
+// one vector loop of integer operations. (A running sum of the stores
+// would chain one floating-point addition to the next, and would overflow.)
+static_assert(std::numeric_limits<double>::is_iec559, "the finiteness test reads IEEE 754 doubles");
+inline bool CopyRowFinite(double *to, const double *from, size_t n) {
+  constexpr uint64_t EXPONENT = 0x7ff0000000000000ull;
+  constexpr uint64_t EXPONENT_ONE = 0x0010000000000000ull;
+  uint64_t carry = 0;
   for (size_t i = 0; i < n; i++) {
     to[i] = from[i];
-    sum += from[i];
+    uint64_t bits;
+    std::memcpy(&bits, from + i, sizeof bits);
+    carry |= (bits & EXPONENT) + EXPONENT_ONE;
   }
-  return std::isfinite(sum);
+  return (carry >> 63) == 0;
 }
 
 // A value that is not a number stops the run before any row of the step
@@ -291,8 +301,9 @@ void SolveIterHeun(const CModel &model, const optStruct &Options, const time_str
 }
 
 // Surface water never stays in an HRU from one step to the next: it becomes
-// lateral inflow of the HRU's sub-basin. Being emptied here, it is checked
-// here.
+// lateral inflow of the HRU's sub-basin. The store is emptied where the
+// states are written back, so that a volume that is not a number can still
+// name the HRU it came from before it is routed.
 void CollectLateralFlow(const CModel &model, MassBalanceWorkspace &ws, int iSW) {
   for (int b = 0; b < ws.nSubBasins; b++) {
     ws.aRouted[b] = 0.0;
@@ -302,12 +313,19 @@ void CollectLateralFlow(const CModel &model, MassBalanceWorkspace &ws, int iSW) 
     return;
   }
   for (int k = 0; k < ws.nHRUs; k++) {
-    double *S = ws.Phinew(k);
-    if (!std::isfinite(S[iSW])) {
-      StopAtStore(model, ws, k, iSW, S[iSW]);
+    ws.aRouted[ws.basinOf[k]] += (ws.Phinew(k)[iSW] * METER_PER_MM) * ws.areaM2[k];
+  }
+  for (int b = 0; b < ws.nSubBasins; b++) {
+    if (std::isfinite(ws.aRouted[b])) {
+      continue;
     }
-    ws.aRouted[ws.basinOf[k]] += (S[iSW] * METER_PER_MM) * ws.areaM2[k];
-    S[iSW] = 0.0;
+    for (int k = 0; k < ws.nHRUs; k++) {
+      if (ws.basinOf[k] == b && !std::isfinite(ws.Phinew(k)[iSW])) {
+        StopAtStore(model, ws, k, iSW, ws.Phinew(k)[iSW]);
+      }
+    }
+    StopNotFinite(ws, "the lateral inflow volume of sub-basin " + std::to_string(model.GetSubBasin(b)->GetID()),
+                  ws.aRouted[b]);
   }
 }
 
@@ -541,15 +559,19 @@ void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_stru
   }
   AggregateGroups(model, ws);
 
-  // Nothing reads an HRU's new states before all HRUs are solved.
+  // Nothing reads an HRU's new states before all HRUs are solved. Its
+  // surface water has left for the sub-basin.
   const size_t nSV = static_cast<size_t>(ws.nStateVars);
-  for (int k = 0; k < ws.nHRUs; k++) {
-    const double *S = ws.Phinew(k);
-    if (!CopyRowSumsFinite(ws.start[k], S, nSV)) {
+  double *const *start = ws.start.data();
+  const double *S = ws.aPhinew.data();
+  for (int k = 0; k < ws.nHRUs; k++, S += nSV) {
+    double *to = start[k];
+    if (!CopyRowFinite(to, S, nSV)) {
       const double *bad = std::find_if(S, S + nSV, [](double v) { return !std::isfinite(v); });
-      if (bad != S + nSV) {
-        StopAtStore(model, ws, k, static_cast<int>(bad - S), *bad);
-      }
+      StopAtStore(model, ws, k, static_cast<int>(bad - S), *bad);
+    }
+    if (iSW != -1) {
+      to[iSW] = 0.0;
     }
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -764,7 +765,8 @@ TEST(NotFiniteDeathTest, TheStepThatMakesAValueThatIsNotANumberStopsTheRun) {
          b.Process(linear(SOIL, 0, SOIL, 1, 0.0));
          b.HRU(2, 1, 1.0).State(SURFACE_WATER, -1, 1e308);
        },
-       1, "the outflow of sub-basin 1", "inf", 1.0, "a finite depth of surface water whose volume overflows"},
+       1, "the lateral inflow volume of sub-basin 1", "inf", 1.0,
+       "a finite depth of surface water whose volume overflows"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);
@@ -781,16 +783,17 @@ TEST(NotFiniteDeathTest, TheStepThatMakesAValueThatIsNotANumberStopsTheRun) {
   }
 }
 
-// The stores' sum overflows, but every store is a number: the run goes on.
-TEST(NotFiniteTest, FiniteStoresWhoseSumOverflowsRunOn) {
+// The largest numbers either side of zero, and the smallest, are numbers: the run goes on.
+TEST(NotFiniteTest, TheLargestAndSmallestFiniteStoresRunOn) {
   ScopedOutputDir dir;
   ModelBuilder b;
-  b.Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.0); });
-  b.SubBasin(1, -1).HRU(1, 1, 1.0).State(SOIL, 0, 1.5e308).State(SOIL, 1, 1.5e308).Gauge("G");
+  b.SoilLayers(4).Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.0); });
+  const double values[4] = {DBL_MAX, -DBL_MAX, DBL_TRUE_MIN, -0.0};
+  b.SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G");
+  for (int layer = 0; layer < 4; layer++) { b.State(SOIL, layer, values[layer]); }
   CModel *m = b.BuildInitialized();
   RunSteps(m, 2);
-  EXPECT_EQ(Value(*m, 0, SOIL, 0), 1.5e308);
-  EXPECT_EQ(Value(*m, 0, SOIL, 1), 1.5e308);
+  for (int layer = 0; layer < 4; layer++) { EXPECT_EQ(Value(*m, 0, SOIL, layer), values[layer]) << layer; }
 }
 
 TEST(SolverLimitsDeathTest, MoreConnectionsThanAProcessMayHave) {
