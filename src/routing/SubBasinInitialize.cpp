@@ -115,8 +115,9 @@ void CSubBasin::CheckRoutingParameters(const optStruct &Options) const {
     const double local_steps = std::ceil(Options.timestep / GetMuskingumK(_reach_length / GetNumSegments()));
     ExitGracefullyIf(!(local_steps <= MAX_MUSKINGUM_LOCAL_STEPS),
                      who + ": Muskingum routing would take " + to_string(local_steps) +
-                         " local steps per time step on its reach of " + to_string(_reach_length) + " m (at most " +
-                         to_string(MAX_MUSKINGUM_LOCAL_STEPS) + "): lengthen the reach or choose another routing method",
+                         " local steps per time step on its reach of " + to_string(_reach_length) +
+                         " m (at most " + to_string(MAX_MUSKINGUM_LOCAL_STEPS) +
+                         "): lengthen the reach or choose another routing method",
                      EXIT_BAD_INPUT);
   }
   ExitGracefullyIf(!(_t_lag >= 0.0), who + ": TIME_LAG must not be negative", EXIT_BAD_INPUT);

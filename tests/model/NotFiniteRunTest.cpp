@@ -38,7 +38,9 @@ const Edit kHugeInflow{"jdt", "",
 const char *const kWetSurvey = "    0  5.0\n    5  0.0\n    10 5.0\n";
 const Edit kFourDays{"jdi", ":Duration           100", ":Duration           4"};
 
-Edit Routing(const std::string &method) { return {"jdi", ":Routing            ROUTE_NONE", ":Routing            " + method}; }
+Edit Routing(const std::string &method) {
+  return {"jdi", ":Routing            ROUTE_NONE", ":Routing            " + method};
+}
 
 Edit ProfileAndReach(const std::string &profile, const std::string &km) {
   return {"jdh", "1, Tiny, -1, NONE, _AUTO, 1", "1, Tiny, -1, " + profile + ", " + km + ", 1"};
@@ -142,8 +144,8 @@ TEST(NotFiniteRunTest, ValuesThatAreNotNumbersEndTheRunWithTheirOwnMessage) {
   for (const Row &row : rows) { CheckRow(row); }
 }
 
-// The edits themselves are sound: with a reach of ten metres and a finite
-// inflow the same models run to the end.
+// The edits themselves are sound: with a finite inflow, a survey that holds
+// water and a reach of ten metres the same models run to the end.
 TEST(NotFiniteRunTest, TheEditedModelsRunWithSoundValues) {
   struct Sound {
     std::vector<Edit> edits;
@@ -153,6 +155,8 @@ TEST(NotFiniteRunTest, TheEditedModelsRunWithSoundValues) {
       {{kFourDays, {"jdt", "", ":BasinInflowHydrograph 1\n  2001-01-01 00:00:00 1.0 6\n  1 1 1e3 1e3 1e3 1e3\n"
                                ":EndBasinInflowHydrograph\n"}},
        "a large inflow"},
+      {{kFourDays, Routing("ROUTE_HYDROLOGIC"), ProfileAndReach("CREEK", "_AUTO"), Survey("CREEK", kWetSurvey)},
+       "a survey that holds water, routed on its rating curve"},
       {{kFourDays, Routing("ROUTE_MUSKINGUM"), ProfileAndReach("CREEK", "1e-2"),
         Survey("CREEK", kWetSurvey)},
        "a Muskingum reach of ten metres: 12596 local steps a day"},
