@@ -61,7 +61,7 @@ void CmvAbstraction::GetParticipatingParamList(std::string *aP, class_type *aPC,
 }
 
 void CmvAbstraction::Initialize() {
-  if (_type == ABST_SCS) { CheckLandUseParameter("CmvAbstraction::Initialize", "SCS_CN", 0.0, 100.0); }
+  if (_type == ABST_SCS) { CheckSCSParameters("CmvAbstraction::Initialize", true); }
 }
 
 void CmvAbstraction::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU, const optStruct &Options,

@@ -11,7 +11,8 @@
 // Constraints, in order: not negative; at most max(Sp, 0)/dt; at most the
 //   depression's room max(cap - max(Sd, 0), 0)/dt.
 // Parameters (land use): ABST_PERCENT; DEP_MAX; SCS_CN, SCS_IA_FRACTION.
-//   SCS_CN must be above 0 and at most 100 in every land-use class.
+//   SCS_CN must be above 0 and at most 100 and SCS_IA_FRACTION from 0 to 1 in
+//   every land-use class.
 // Acts on every HRU kind.
 #pragma once
 

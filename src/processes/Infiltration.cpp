@@ -165,9 +165,7 @@ void CmvInfiltration::Initialize() {
   ExitGracefullyIf(to != SOIL && to != LUMPED_LANDFORM,
                    "CmvInfiltration::Initialize:Infiltration must go to soil or lumped landform", EXIT_BAD_INPUT);
   const std::string caller = "CmvInfiltration::Initialize";
-  if (_type == INF_SCS || _type == INF_SCS_NOABSTRACTION) { CheckLandUseParameter(caller, "SCS_CN", 0.0, 100.0); }
-  // A negative abstraction would draw the soil on a dry step.
-  if (_type == INF_SCS) { CheckLandUseParameter(caller, "SCS_IA_FRACTION", 0.0, 1.0, FLOOR_INCLUDED); }
+  if (_type == INF_SCS || _type == INF_SCS_NOABSTRACTION) { CheckSCSParameters(caller, _type == INF_SCS); }
   if (_type == INF_UBC) {
     CheckSoilParameter(caller, "UBC_INFIL_SOIL_DEF", 0.0);
     CheckHRUSoilParameter(*this, HRU_STANDARD, 0, caller, "UBC_INFIL_SOIL_DEF", 0.0);

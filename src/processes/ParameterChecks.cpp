@@ -51,6 +51,12 @@ void CheckLandUseParameter(const std::string &caller, const std::string &param, 
   }
 }
 
+void CheckSCSParameters(const std::string &caller, bool initial_abstraction) {
+  CheckLandUseParameter(caller, "SCS_CN", 0.0, 100.0);
+  // A negative abstraction would draw water that was never ponded, or be read as none.
+  if (initial_abstraction) { CheckLandUseParameter(caller, "SCS_IA_FRACTION", 0.0, 1.0, FLOOR_INCLUDED); }
+}
+
 void CheckSoilParameter(const std::string &caller, const std::string &param, double lower, double upper) {
   for (int c = 0; c < CSoilClass::GetNumClasses(); c++) {
     const CSoilClass *pClass = CSoilClass::GetSoilClass(c);

@@ -22,6 +22,11 @@ void CheckSoilParameter(const std::string &caller, const std::string &param, dou
 void CheckVegetationParameter(const std::string &caller, const std::string &param, double lower,
                               double upper = ALMOST_INF);
 
+// The SCS parameters of every land-use class: SCS_CN above 0 and at most 100,
+// and, where the method takes an initial abstraction, SCS_IA_FRACTION from 0
+// to 1.
+void CheckSCSParameters(const std::string &caller, bool initial_abstraction);
+
 // The soil record of layer m of every HRU of the kind that the process
 // applies to, the one it reads there, whichever class gave it (an HRU whose
 // profile has no horizons reads the blank record, whose values are all 0):

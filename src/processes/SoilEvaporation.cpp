@@ -8,6 +8,7 @@
 #include "foundation/Globals.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
+#include "processes/Infiltration.h"
 #include "processes/OpenWaterEvaporation.h"
 #include "processes/ParameterChecks.h"
 #include "processes/ProcessLists.h"
@@ -114,8 +115,11 @@ void CmvSoilEvap::Initialize() {
   _iPonded = pModel->GetStateVarIndex(PONDED_WATER);
   _iCHU = pModel->GetStateVarIndex(CROP_HEAT_UNITS);
   if (_type == SOILEVAP_UBC) {
-    CheckSoilParameter("CmvSoilEvap::Initialize", "UBC_EVAP_SOIL_DEF", 0.0);
-    CheckSoilParameter("CmvSoilEvap::Initialize", "UBC_INFIL_SOIL_DEF", 0.0);
+    // A profile without horizons gives its HRUs the blank record, which no soil class shows.
+    for (const char *param : {"UBC_EVAP_SOIL_DEF", "UBC_INFIL_SOIL_DEF"}) {
+      CheckSoilParameter("CmvSoilEvap::Initialize", param, 0.0);
+      CheckHRUSoilParameter(*this, HRU_STANDARD, 0, "CmvSoilEvap::Initialize", param, 0.0);
+    }
   }
   if (_type == SOILEVAP_CHU) {
     ExitGracefullyIf(_iCHU < 0, "CmvSoilEvap::Initialize: SOILEVAP_CHU needs the CROP_HEAT_UNITS store",
@@ -186,9 +190,9 @@ void CmvSoilEvap::GetRatesOfChange(const double *state_vars, const CHydroUnit *p
       const double F_imp = pHRU->GetSurfaceProps()->IMPERMEABLE_FRAC;
       const double deficit = std::max(pHRU->GetSoilCapacity(0) - S0, 0.0);
       const double deficit_after =
-          std::max(deficit - state_vars[_iPonded] + PET * std::pow(10.0, -deficit / Ve) * tstep, 0.0);
-      const double b = (F_imp < 1.0) ? F_imp * std::pow(10.0, -deficit_after / Vf) : 0.0;
-      rates[0] = PET * std::pow(10.0, -deficit_after / Ve) * (1.0 - b);
+          std::max(deficit - state_vars[_iPonded] + PET * UBCDeficitFactor(deficit, Ve) * tstep, 0.0);
+      const double b = (F_imp < 1.0) ? F_imp * UBCDeficitFactor(deficit_after, Vf) : 0.0;
+      rates[0] = PET * UBCDeficitFactor(deficit_after, Ve) * (1.0 - b);
       break;
     }
     default:

@@ -21,12 +21,15 @@
 //                            as the rate without dividing by dt (GR4J at dt = 1 d)
 //   SOILEVAP_UBC             PET' 10^(-D'/V_e) (1 - b), D = max(K_0 - S_0, 0),
 //                            D' = max(D - S_ponded + PET' 10^(-D/V_e) dt, 0),
-//                            b = F_imp 10^(-D'/V_f) when F_imp < 1, else 0 (kept as the method has it)
+//                            b = F_imp 10^(-D'/V_f) when F_imp < 1, else 0 (kept as the method has it);
+//                            10^(-x/V) is 1 at x = 0 and 0 at x > 0 where V is not positive
 // A divisor that is not positive (T, K_0) gives 0 where a relation divides by it.
 // Constraints: every connection at most max(S_from, 0)/dt, and not negative.
 // Parameters: see GetParticipatingParamList (top soil layer unless said); every
 //   list ends with PET_CORRECTION once more. UBC_EVAP_SOIL_DEF and
-//   UBC_INFIL_SOIL_DEF (SOILEVAP_UBC) and CHU_MATURITY (SOILEVAP_CHU) must be above 0.
+//   UBC_INFIL_SOIL_DEF (SOILEVAP_UBC: in every soil class and in the record of every
+//   standard HRU, which is blank on a profile without horizons) and CHU_MATURITY
+//   (SOILEVAP_CHU) must be above 0.
 // Acts on standard HRUs only.
 #pragma once
 

@@ -205,21 +205,47 @@ TEST(AbstractionParameters, ListPerVariant) {
   EXPECT_EQ(ParamsOf(CmvLakeEvaporation::GetParticipatingParamList, LAKE_EVAP_BASIC), ParamList());
 }
 
-TEST_F(AbstractionDeathTest, CurveNumberOutsideItsRangeStopsNamingTheClass) {
+// The ends of the abstraction's range are values it may take: none, and
+// all of the retention.
+TEST(AbstractionSCS, FractionAtTheEndsOfItsRange) {
+  for (double fraction : {0.0, 1.0}) {
+    SCOPED_TRACE(fraction);
+    ScopedOutputDir dir;
+    ProcessHarness h;
+    h.Builder().LandUse("DEP_MAX", 100.0).LandUse("SCS_CN", 80.0).LandUse("SCS_IA_FRACTION", fraction);
+    h.Process(CmvAbstraction::GetParticipatingStateVarList, ABST_SCS,
+              [](CModel &) { return new CmvAbstraction(ABST_SCS); });
+    h.Build();
+    h.Forcing(HRU_STANDARD).precip_5day = 20.0;  // class II in January
+    EXPECT_NEAR(h.Rates(0, HRU_STANDARD, {{PONDED_WATER, -1, 80.0}})[0], fraction * 63.5, 1e-12);
+  }
+}
+
+TEST_F(AbstractionDeathTest, SCSParametersOutsideTheirRangesStopNamingTheClass) {
   struct Case {
-    double CN;
+    const char *key;
+    double value;
     const char *message;
   };
   const Case cases[] = {
-      {0.0, "CmvAbstraction::Initialize: SCS_CN of land use class BUILT_LU is 0; it must be above 0 and at most 100"},
-      {100.5,
+      {"SCS_CN", 0.0,
+       "CmvAbstraction::Initialize: SCS_CN of land use class BUILT_LU is 0; it must be above 0 and at most 100"},
+      {"SCS_CN", 100.5,
        "CmvAbstraction::Initialize: SCS_CN of land use class BUILT_LU is 100.5; it must be above 0 and at most 100"},
-      {-3.0, "CmvAbstraction::Initialize: SCS_CN of land use class BUILT_LU is -3; it must be above 0 and at most 100"},
+      {"SCS_CN", -3.0,
+       "CmvAbstraction::Initialize: SCS_CN of land use class BUILT_LU is -3; it must be above 0 and at most 100"},
+      // A negative abstraction would be read as none without a word.
+      {"SCS_IA_FRACTION", -0.1,
+       "CmvAbstraction::Initialize: SCS_IA_FRACTION of land use class BUILT_LU is -0.1; it must be at least 0 and "
+       "at most 1"},
+      {"SCS_IA_FRACTION", 1.5,
+       "CmvAbstraction::Initialize: SCS_IA_FRACTION of land use class BUILT_LU is 1.5; it must be at least 0 and "
+       "at most 1"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.message);
     ProcessHarness hc;
-    hc.Builder().LandUse("SCS_CN", c.CN);
+    hc.Builder().LandUse("SCS_CN", 80.0).LandUse(c.key, c.value);
     hc.Process(CmvAbstraction::GetParticipatingStateVarList, ABST_SCS,
                [](CModel &) { return new CmvAbstraction(ABST_SCS); });
     EXPECT_STOPS_WITH(dir, hc.Build(), c.message);

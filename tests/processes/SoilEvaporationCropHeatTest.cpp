@@ -162,6 +162,71 @@ TEST(SoilEvaporationRates, UBCWithAnImpermeableSurface) {
       << "a full layer under ponded water evaporates at the potential";
 }
 
+// A deficit scale that falls to 0 during a run (a time-varying parameter)
+// takes the limit of 10^(-D/V): 1 without a deficit, 0 with one.
+TEST(SoilEvaporationRates, UBCAtADeficitScaleOfZeroTakesItsLimit) {
+  struct Case {
+    const char *key;
+    double top_soil, ponded, rate;  // mm, mm, mm/d
+    const char *label;
+  };
+  const double D1 = 50.0 + PET_C * 0.1;  // the deficit after the step at 150 mm, no ponded water
+  const Case cases[] = {
+      {"UBC_EVAP_SOIL_DEF", 150.0, 0.0, 0.0, "a deficit stops evaporation"},
+      {"UBC_EVAP_SOIL_DEF", 200.0, 10.0, PET_C * (1.0 - 0.2), "a full layer under ponded water: no deficit"},
+      {"UBC_EVAP_SOIL_DEF", 200.0, 0.0, 0.0, "a full layer: the step's own evaporation opens a deficit"},
+      {"UBC_INFIL_SOIL_DEF", 150.0, 0.0, PET_C * std::pow(10.0, -D1 / 50.0),
+       "a deficit leaves no impermeable share"},
+      {"UBC_INFIL_SOIL_DEF", 200.0, 10.0, PET_C * (1.0 - 0.2), "no deficit leaves all of it"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    ProcessHarness h;
+    BuildSoilEvap(h, SOILEVAP_UBC);
+    CSoilClass::GetSoilClass(0)->SetSoilProperty(c.key, 0.0);
+    EXPECT_NEAR(h.Rates(0, HRU_STANDARD, {{SOIL, 0, c.top_soil}, {PONDED_WATER, -1, c.ponded}})[0], c.rate, 1e-12);
+  }
+}
+
+// Only the HRUs the process acts on are held to the record they read:
+// other kinds without horizons keep their blank record, and a standard HRU
+// that a condition excludes is not asked.
+TEST(SoilEvaporationTest, UBCLeavesTheBlankRecordsOfOtherHRUsAlone) {
+  struct Row {
+    HRU_type bare;
+    bool exclude_standard;
+    const char *label;
+  };
+  const Row rows[] = {{HRU_LAKE, false, "a lake without horizons"},
+                      {HRU_GLACIER, false, "a glacier without horizons"},
+                      {HRU_ROCK, false, "a rock without horizons"},
+                      {HRU_STANDARD, true, "a standard HRU without horizons that the process skips"}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.label);
+    ScopedOutputDir dir;
+    ProcessHarness h;
+    h.Builder()
+        .StateVariable(SNOW)
+        .Soil("PET_CORRECTION", 1.0)
+        .Soil("UBC_EVAP_SOIL_DEF", 50.0)
+        .Soil("UBC_INFIL_SOIL_DEF", 40.0)
+        .LandUse("IMPERMEABLE_FRAC", 0.2)
+        .ProfileWithoutHorizons(r.bare);
+    const bool exclude = r.exclude_standard;
+    h.Process(CmvSoilEvap::GetParticipatingStateVarList, SOILEVAP_UBC, [exclude](CModel &) {
+      CmvSoilEvap *p = new CmvSoilEvap(SOILEVAP_UBC);
+      if (exclude) { p->AddCondition(BASIS_HRU_TYPE, COMPARE_IS_NOT, "STANDARD"); }
+      return p;
+    });
+    h.State(HRU_STANDARD, SOIL, 0, 150.0);
+    h.Build();
+    h.Forcing(HRU_STANDARD).PET = 5.0;
+    h.Step();  // every store stays finite
+    EXPECT_EQ(h.Get(HRU_STANDARD, SOIL, 0) < 150.0, !exclude);
+  }
+}
+
 TEST(SoilEvaporationTest, SteppedKeepsBalanceAndBounds) {
   for (soilevap_type type : {SOILEVAP_SEQUEN, SOILEVAP_ROOT, SOILEVAP_TOPMODEL, SOILEVAP_GR4J}) {
     for (numerical_method method : {EULER, ITER_HEUN}) {
@@ -255,7 +320,7 @@ TEST(SoilEvaporationDeathTest, ModelsAndParametersTheVariantCannotUseStop) {
                     "CmvSoilEvap::Initialize: soil evaporation needs soil layer SOIL[0]");
   struct Case {
     soilevap_type type;
-    const char *key;
+    const char *key;  // set to 0 in its class; none where the record is blank
     const char *message;
   };
   const Case cases[] = {
@@ -263,6 +328,11 @@ TEST(SoilEvaporationDeathTest, ModelsAndParametersTheVariantCannotUseStop) {
        "CmvSoilEvap::Initialize: UBC_EVAP_SOIL_DEF of soil class BUILT_SOIL is 0; it must be above 0"},
       {SOILEVAP_UBC, "UBC_INFIL_SOIL_DEF",
        "CmvSoilEvap::Initialize: UBC_INFIL_SOIL_DEF of soil class BUILT_SOIL is 0; it must be above 0"},
+      // A standard HRU on a profile without horizons reads the blank record,
+      // whose deficit scales of 0 the soil classes do not show.
+      {SOILEVAP_UBC, nullptr,
+       "CmvSoilEvap::Initialize: UBC_EVAP_SOIL_DEF of soil layer 0 of HRU 1 (from its soil profile, which has no "
+       "horizons) is 0; it must be above 0"},
       {SOILEVAP_CHU, "CHU_MATURITY",
        "CmvSoilEvap::Initialize: CHU_MATURITY of vegetation class BUILT_VEG is 0; it must be above 0"},
   };
@@ -272,7 +342,12 @@ TEST(SoilEvaporationDeathTest, ModelsAndParametersTheVariantCannotUseStop) {
     if (c.type == SOILEVAP_CHU) {
       h.Builder().Vegetation(c.key, 0.0);
     } else {
-      h.Builder().Soil("UBC_EVAP_SOIL_DEF", 50.0).Soil("UBC_INFIL_SOIL_DEF", 40.0).Soil(c.key, 0.0);
+      h.Builder().Soil("UBC_EVAP_SOIL_DEF", 50.0).Soil("UBC_INFIL_SOIL_DEF", 40.0);
+      if (c.key == nullptr) {
+        h.Builder().ProfileWithoutHorizons(HRU_STANDARD);
+      } else {
+        h.Builder().Soil(c.key, 0.0);
+      }
     }
     const soilevap_type type = c.type;
     h.Process(CmvSoilEvap::GetParticipatingStateVarList, type, [type](CModel &) { return new CmvSoilEvap(type); });
