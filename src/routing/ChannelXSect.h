@@ -66,7 +66,7 @@ class CChannelXSect {
   std::vector<double> _aArea;      // m2
   std::vector<double> _aPerim;     // m
 
-  void Construct(const std::string &name);
+  void Register();  // last in each constructor
   void GenerateRatingCurvesFromProfile();
   // Interval i and fraction x of Q on the rating curve.
   void FindInterval(double Q, int &i, double &x, const char *caller) const;
