@@ -130,8 +130,8 @@ CommandRow StubCommand(const std::vector<std::string> &names) {
 }
 
 bool ParseMainInputFile(CModel *&pModel, optStruct &Options) {
-  std::ifstream input(Options.jdi_filename);
-  if (!input.is_open()) {
+  std::ifstream input;
+  if (!OpenInputFile(input, Options.jdi_filename)) {
     std::cout << "Cannot find file " << Options.jdi_filename << std::endl;
     return false;
   }

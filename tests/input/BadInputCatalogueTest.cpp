@@ -17,7 +17,8 @@ enum edit_kind {
   INSERT,    // the text is put after the first line holding the anchor
   DELETE,    // the first line holding the anchor goes
   TRUNCATE,  // the file ends before the first line holding the anchor
-  MISSING    // the file is not there
+  MISSING,   // the file is not there
+  DIRECTORY  // a directory of the file's name stands in its place
 };
 
 struct CatalogueRow {
@@ -49,7 +50,8 @@ std::string Edited(const std::string &original, const CatalogueRow &row) {
       case INSERT: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1, row.text); break;
       case DELETE: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
       case TRUNCATE: lines.resize(at); break;
-      case MISSING: break;
+      case MISSING:
+      case DIRECTORY: break;
     }
   }
   std::string text;
@@ -71,6 +73,10 @@ RunResult RunEdited(const ScopedOutputDir &dir, const CatalogueRow &row) {
     const std::string original = ReadTextFile(fixtures + "tiny." + ext);
     if (row.file == std::string(ext)) {
       if (row.edit == MISSING) { continue; }
+      if (row.edit == DIRECTORY) {
+        std::filesystem::create_directories(dir.Path() + "tiny." + ext);
+        continue;
+      }
       inputs.emplace_back(ext, Edited(original, row));
     } else {
       inputs.emplace_back(ext, original);
@@ -111,7 +117,7 @@ void CheckRow(const CatalogueRow &row) {
   const std::string wanted = std::string("ERROR : ") + row.message;
   const size_t at = text.find(wanted);
   ASSERT_NE(at, std::string::npos) << "errors file:\n" << text;
-  if (row.edit == MISSING) {  // no file, no line: the console names the file that is not there
+  if (row.edit == MISSING || row.edit == DIRECTORY) {  // no file, no line: the console names it
     EXPECT_NE(r.console.find(std::string("tiny.") + row.file), std::string::npos) << r.console;
     return;
   }
@@ -154,6 +160,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
   const CatalogueRow rows[] = {
       // ---- main model file ----
       {"no main model file", "jdi", MISSING, "", "", "Cannot find or read .jdi file"},
+      {"a directory for the main model file", "jdi", DIRECTORY, "", "", "Cannot find or read .jdi file"},
       {"an unknown word", "jdi", INSERT, ":Duration", "Duration 100", "Unrecognized command in .jdi file:"},
       {"a process before :SoilModel", "jdi", INSERT, ":Method", ":Baseflow BASE_LINEAR SOIL[0] SURFACE_WATER",
        "ParseMainInputFile: :HydrologicalProcesses command must be called before hydrological processes are "
@@ -183,6 +190,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        "ParseMainInputFile: :MajorOutputInterval must be positive (fortnight)"},
       // ---- class-properties file ----
       {"no class-properties file", "jdp", MISSING, "", "", "Cannot find or read .jdp file"},
+      {"a directory for the class-properties file", "jdp", DIRECTORY, "", "", "Cannot find or read .jdp file"},
       {"an unknown word", "jdp", INSERT, ":EndSoilClasses", "LOAMY", "Unrecognized command in .jdp file:"},
       {"end of file in a class block", "jdp", TRUNCATE, ":EndSoilClasses", "",
        ":SoilClasses: end of file before :EndSoilClasses"},
@@ -213,6 +221,8 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        ":RedirectToFile: tiny.jdp cannot redirect to tiny.jdp: continuation files do not nest"},
       {"a continuation file that is not there", "jdp", INSERT, ":EndVegetationClasses", ":RedirectToFile more.jdp",
        ":RedirectToFile: Cannot find file more.jdp"},
+      {"a continuation file that is a directory", "jdp", INSERT, ":EndVegetationClasses", ":RedirectToFile out",
+       ":RedirectToFile: Cannot find file out"},
       {"a line too long", "jdp", INSERT, ":EndVegetationClasses", long_line, "CParser::Tokenize: line "},
       {"a profile of no horizons", "jdp", REPLACE, "ONE_METRE 1", "ONE_METRE 0",
        "ParseClassPropertiesFile:  only special soil profiles (LAKE,GLACIER, or ROCK) can have zero horizons"},
@@ -226,6 +236,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        "ParsePropertyFile: invalid parameter class in :TransientParameter command"},
       // ---- HRU file ----
       {"no HRU file", "jdh", MISSING, "", "", "Cannot find or read .jdh file"},
+      {"a directory for the HRU file", "jdh", DIRECTORY, "", "", "Cannot find or read .jdh file"},
       {"an unknown word", "jdh", INSERT, ":EndSubBasins", "SUBBASIN", "Unrecognized command in .jdh file:"},
       {"a sub-basin row of five words", "jdh", REPLACE, "1, Tiny", "1, Tiny, -1, NONE, _AUTO",
        "Parse HRU File: a :SubBasins row needs 6 words"},
@@ -253,6 +264,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        "CHydroUnit"},
       // ---- initial-conditions file ----
       {"no initial-conditions file", "jdc", MISSING, "", "", "Cannot find or read .jdc file"},
+      {"a directory for the initial-conditions file", "jdc", DIRECTORY, "", "", "Cannot find or read .jdc file"},
       {"an unknown word", "jdc", INSERT, "SOIL[0]", "SOIL 5", "Unrecognized command in .jdc file:"},
       {"a table row of the wrong length", "jdc", INSERT, "SOIL[0]",
        ":HRUStateVariableTable\n :Attributes SOIL[0]\n 1 5 6\n:EndHRUStateVariableTable",
@@ -273,6 +285,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
       {"a malformed time stamp", "jdc", INSERT, "SOIL[0]", ":TimeStamp 2001-13-45 00:00:00", "DateStringToTimeStruct"},
       // ---- time-series file ----
       {"no time-series file", "jdt", MISSING, "", "", "Cannot find or read .jdt file"},
+      {"a directory for the time-series file", "jdt", DIRECTORY, "", "", "Cannot find or read .jdt file"},
       {"an unknown word", "jdt", INSERT, ":EndGauge", "rain", "Unrecognized command in .jdt file: |rain|"},
       {"a series before any gauge", "jdt", REPLACE, ":Gauge Station", "# no gauge",
        "ParseTimeSeriesFile::Latitude specified outside of a :Gauge-:EndGauge statement"},
