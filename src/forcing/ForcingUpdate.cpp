@@ -205,8 +205,9 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
     F.SW_radia = ShortwaveRadiation(W.solar, kk, Options, F, *pHRU, tt);
     // Without gauge data and without a short-wave method that gives it, the
     // extraterrestrial radiation is computed as the clear-sky method does.
-    const bool SW_gives_ET = (Options.SW_radiation == SW_RAD_DEFAULT) ||
-                             (Options.SW_radiation == SW_RAD_UBCWM && new_day);
+    // The UBCWM method gives it on the first step of a day, which the later
+    // steps keep with the other daily fields.
+    const bool SW_gives_ET = (Options.SW_radiation == SW_RAD_DEFAULT) || (Options.SW_radiation == SW_RAD_UBCWM);
     if (!SW_gives_ET && !W.ET_radia_from_gauges[k] && F.ET_radia == ET_before) {
       F.ET_radia = W.solar.ETRadiation(kk, Options, F, *pHRU, tt);
     }

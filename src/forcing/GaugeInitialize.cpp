@@ -10,6 +10,7 @@
 #include "foundation/Constants.h"
 #include "foundation/ErrorExit.h"
 #include "foundation/Options.h"
+#include "foundation/TextConversions.h"
 #include "foundation/UTM.h"
 
 namespace {
@@ -144,6 +145,17 @@ void CGauge::CheckRanges() const {
     for (int n = 0; n < pTS->GetNumSampledValues(); n++) {
       ExitGracefullyIf(pTS->GetSampledValue(n) < 0.0, "CGauge::Initialize: negative PET reported at gauge",
                        EXIT_BAD_INPUT);
+    }
+  }
+  // A fraction: the estimators take powers and logarithms of 1 - RH and RH.
+  if (const CTimeSeries *pTS = Series(REL_HUMIDITY)) {
+    for (int n = 0; n < pTS->GetNumSampledValues(); n++) {
+      const double v = pTS->GetSampledValue(n);
+      if (v < 0.0 || v > 1.0) {
+        ExitGracefully("CGauge::Initialize: relative humidity outside 0 to 1 reported at gauge " + _name +
+                           " (value " + to_string(v) + " at step " + std::to_string(n) + ")",
+                       EXIT_BAD_INPUT);
+      }
     }
   }
 }

@@ -193,6 +193,12 @@ void CModel::CorrectPrecip(const optStruct &Options, force_struct &F, double ele
   }
 }
 
+double PRMSPETFactor(double dz, double T_jul, double T_feb) {
+  const double c = 1.0 / (68.0 - 3.6 * FEET_PER_METER * dz / 1000.0 +
+                          13.0 * 10.0 * 50.0 / (GetSaturatedVaporPressure(T_jul) - GetSaturatedVaporPressure(T_feb)));
+  return (c > 0.0 && std::isfinite(c)) ? c : 0.0;
+}
+
 void CModel::CorrectPET(const optStruct &Options, force_struct &F, const CHydroUnit *pHRU, double elev,
                         double ref_elev, int k) const {
   (void)pHRU;
@@ -210,8 +216,7 @@ void CModel::CorrectPET(const optStruct &Options, force_struct &F, const CHydroU
         T_jul += w * _aGauges[static_cast<size_t>(g)]->GetMonthlyAveTemp(JULY);
         T_feb += w * _aGauges[static_cast<size_t>(g)]->GetMonthlyAveTemp(FEBRUARY);
       }
-      const double c = 1.0 / (68.0 - 3.6 * FEET_PER_METER * (elev - ref_elev) / 1000.0 +
-                              13.0 * 10.0 * 50.0 / (GetSaturatedVaporPressure(T_jul) - GetSaturatedVaporPressure(T_feb)));
+      const double c = PRMSPETFactor(elev - ref_elev, T_jul, T_feb);
       F.PET *= c;
       F.OW_PET *= c;
       break;

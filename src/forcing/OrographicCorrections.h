@@ -11,3 +11,10 @@ struct UBC_lapse;
 double UBCOroAdjust(const UBC_lapse &L, double G, double dz, double T);
 // The UBCWM precipitation multiplier from the reference elevation to elev (m).
 double UBCPreciptiationByElev(double T, double ref_elev, double elev, const UBC_lapse &L);
+
+// The PRMS PET factor 1 / (68 - 3.6 dz[ft]/1000 + 6500 / (e_s(T_jul) - e_s(T_feb)))
+// for an HRU dz m above its reference elevation, from the July and February
+// normals (C), e_s in kPa. Floored at 0: a February warmer than July makes
+// the last term, and so the factor, negative; a vanishing denominator gives 0
+// as well rather than an unbounded factor.
+double PRMSPETFactor(double dz, double T_jul, double T_feb);

@@ -151,14 +151,17 @@ double PETOfMethod(const force_struct &F, const CHydroUnit *pHRU, evap_method me
   }
 }
 
+// Written so that a value that is not a number is replaced as well.
 double WithoutNegative(double PET) {
-  if (PET < NEGATIVE_PET_LIMIT) {
-    char value[64];
-    std::snprintf(value, sizeof(value), "%.6f", PET);
-    WriteWarning(std::string("negative PET (") + value + " mm/d) calculated in CModel::UpdateHRUPET", false);
+  if (PET >= NEGATIVE_PET_LIMIT) { return PET; }
+  if (std::isnan(PET)) {
+    WriteWarning("PET that is not a number calculated in CModel::UpdateHRUPET", false);
     return 0.0;
   }
-  return PET;
+  char value[64];
+  std::snprintf(value, sizeof(value), "%.6f", PET);
+  WriteWarning(std::string("negative PET (") + value + " mm/d) calculated in CModel::UpdateHRUPET", false);
+  return 0.0;
 }
 
 }  // namespace

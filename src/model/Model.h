@@ -31,7 +31,7 @@ struct ForcingWorkspace;
 struct ObservationTarget;
 struct ModelOutputState;
 
-class CModel : public CModelABC {
+class CModel final : public CModelABC {
  public:
   CModel(soil_model SM, int nsoillayers, const optStruct &Options);
   ~CModel() override;
@@ -67,7 +67,7 @@ class CModel : public CModelABC {
 
   // ---- accessors (positions are not checked) -----------------------------
   int GetNumSubBasins() const { return static_cast<int>(_aBasins.size()); }
-  int GetNumHRUs() const { return static_cast<int>(_aHRUs.size()); }
+  int GetNumHRUs() const override { return static_cast<int>(_aHRUs.size()); }
   int GetNumHRUGroups() const { return static_cast<int>(_aHRUGroups.size()); }
   int GetNumGauges() const { return static_cast<int>(_aGauges.size()); }
   int GetNumProcesses() const { return static_cast<int>(_aProcesses.size()); }
@@ -84,7 +84,7 @@ class CModel : public CModelABC {
   double GetInitialWaterStorage() const { return _initialWaterStorage; }  // mm
 
   CSubBasin *GetSubBasin(int p) const { return _aBasins[p].get(); }
-  CHydroUnit *GetHydroUnit(int k) const { return _aHRUs[k].get(); }
+  CHydroUnit *GetHydroUnit(int k) const override { return _aHRUs[k].get(); }
   CHRUGroup *GetHRUGroup(int kk) const { return _aHRUGroups[kk].get(); }
   CGauge *GetGauge(int g) const { return _aGauges[g].get(); }
   CHydroProcessABC *GetProcess(int j) const { return _aProcesses[j].get(); }

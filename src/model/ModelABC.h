@@ -3,6 +3,7 @@
 
 #include "foundation/StateVariables.h"
 
+class CHydroUnit;
 struct optStruct;
 
 class CModelABC {
@@ -24,4 +25,8 @@ class CModelABC {
   virtual bool StateVarExists(sv_type type) const = 0;
   virtual int GetLakeStorageIndex() const = 0;
   virtual const optStruct *GetOptStruct() const = 0;
+  // The HRUs in model order, for the checks a process makes once at
+  // initialisation of the class records each HRU really uses.
+  virtual int GetNumHRUs() const = 0;
+  virtual CHydroUnit *GetHydroUnit(int k) const = 0;
 };

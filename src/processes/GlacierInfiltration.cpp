@@ -76,6 +76,8 @@ void CmvGlacierInfil::Initialize() {
       EXIT_BAD_INPUT);
   _iTopSoil = pModel->GetStateVarIndex(SOIL, 0);
   CheckSoilParameter("CmvGlacierInfil::Initialize", "UBC_INFIL_SOIL_DEF", 0.0);
+  // A glacier's profile may have no horizons; its HRUs then read the blank record.
+  CheckHRUSoilParameter(*this, HRU_GLACIER, 0, "CmvGlacierInfil::Initialize", "UBC_INFIL_SOIL_DEF", 0.0);
 }
 
 void CmvGlacierInfil::GetRatesOfChange(const double *state_vars, const CHydroUnit *pHRU,

@@ -10,7 +10,9 @@
 // (UBC_INFIL_SOIL_DEF, mm) and the input P (UBC_FLASH_PONDING, mm/d).
 // Constraint (connection 0): not negative, at most S_PONDED_WATER/dt.
 // Parameters: IMPERMEABLE_FRAC (land use), MAX_PERC_RATE, UBC_INFIL_SOIL_DEF
-// (above 0), POROSITY (soil), UBC_GW_SPLIT, UBC_FLASH_PONDING (global).
+// (above 0 in every soil class and in the top-layer record of every glacier
+// HRU, which is blank on a profile without horizons), POROSITY (soil),
+// UBC_GW_SPLIT, UBC_FLASH_PONDING (global).
 // Needs four soil layers and a GLACIER store. Acts on glacier HRUs only.
 #pragma once
 

@@ -56,9 +56,16 @@ double Mixed(double impermeable_frac, double w, double pervious_runoff) {
 
 const KeywordTable<infil_type> CmvInfiltration::Keywords{kInfiltrationKeywords};
 
+double UBCDeficitFactor(double deficit, double soil_def) {
+  if (!(deficit > 0.0)) { return 1.0; }   // no deficit: 10^0, whatever the scale
+  if (!(soil_def > 0.0)) { return 0.0; }  // the limit as the scale falls to 0
+  return std::pow(10.0, -deficit / soil_def);
+}
+
 double UBCEffectiveImpermeableFraction(const CHydroUnit &hru, double deficit, double w) {
   const double F_imp = hru.GetSurfaceProps()->IMPERMEABLE_FRAC;
-  const double b = (F_imp < 1.0) ? F_imp * std::pow(10.0, -deficit / hru.GetSoilProps(0)->UBC_INFIL_SOIL_DEF) : 1.0;
+  const double b =
+      (F_imp < 1.0) ? F_imp * UBCDeficitFactor(deficit, hru.GetSoilProps(0)->UBC_INFIL_SOIL_DEF) : 1.0;
   const double ponding = CGlobalParams::GetParams()->UBC_FLASH_PONDING;
   double flash = 0.0;
   if (w > ponding) { flash = 1.0 + std::log(w / UBC_FLASH_REFERENCE) / std::log(UBC_FLASH_REFERENCE / ponding); }
@@ -157,10 +164,14 @@ void CmvInfiltration::Initialize() {
   const sv_type to = (iTo[INFIL] < 0) ? UNRECOGNIZED_SVTYPE : pModel->GetStateVarType(iTo[INFIL]);
   ExitGracefullyIf(to != SOIL && to != LUMPED_LANDFORM,
                    "CmvInfiltration::Initialize:Infiltration must go to soil or lumped landform", EXIT_BAD_INPUT);
-  if (_type == INF_SCS || _type == INF_SCS_NOABSTRACTION) {
-    CheckLandUseParameter("CmvInfiltration::Initialize", "SCS_CN", 0.0, 100.0);
+  const std::string caller = "CmvInfiltration::Initialize";
+  if (_type == INF_SCS || _type == INF_SCS_NOABSTRACTION) { CheckLandUseParameter(caller, "SCS_CN", 0.0, 100.0); }
+  // A negative abstraction would draw the soil on a dry step.
+  if (_type == INF_SCS) { CheckLandUseParameter(caller, "SCS_IA_FRACTION", 0.0, 1.0, FLOOR_INCLUDED); }
+  if (_type == INF_UBC) {
+    CheckSoilParameter(caller, "UBC_INFIL_SOIL_DEF", 0.0);
+    CheckHRUSoilParameter(*this, HRU_STANDARD, 0, caller, "UBC_INFIL_SOIL_DEF", 0.0);
   }
-  if (_type == INF_UBC) { CheckSoilParameter("CmvInfiltration::Initialize", "UBC_INFIL_SOIL_DEF", 0.0); }
 }
 
 double CmvInfiltration::GreenAmptCumInf(const double &t, const double &psiM, const double &Ks, const double &w) {
@@ -220,10 +231,12 @@ void CmvInfiltration::GetGreenAmptRunoff(const double *state_vars, const CHydroU
 
   double runoff = w;  // a soil without capacity takes nothing
   if (C0 > 0.0) {
-    double psiM = psi * phi * (1.0 - S0 / C0);  // mm
-    double F_capacity = 0.0;                    // mm, the cumulative infiltration the capacity follows
+    // A layer above its capacity (a porosity lowered during the run) has no
+    // suction left: the relative storage is read within [0, 1].
+    double psiM = psi * phi * (1.0 - Clamp01(S0 / C0));  // mm
+    double F_capacity = 0.0;                             // mm, the cumulative infiltration the capacity follows
     if (simple && F > 0.0) {
-      psiM = psi * phi * (1.0 - theta / C0);
+      psiM = psi * phi * (1.0 - Clamp01(theta / C0));
       F_capacity = F;
     } else {
       F_capacity = GreenAmptCumInf(tstep, psiM, Ks, w);
@@ -235,6 +248,7 @@ void CmvInfiltration::GetGreenAmptRunoff(const double *state_vars, const CHydroU
     const double f_capacity = (F_capacity > 0.0) ? Ks * (1.0 + psiM / F_capacity) : 0.0;  // mm/d
     runoff = Mixed(pHRU->GetSurfaceProps()->IMPERMEABLE_FRAC, w, std::max(w - f_capacity, 0.0));
   }
+  if (runoff > w) { runoff = w; }  // infiltration never below 0
   if (simple) {
     F += (w - runoff) * tstep;
     write_memory();

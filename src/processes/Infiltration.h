@@ -19,9 +19,11 @@
 //   INF_PRMS              R_perv = MAX_SAT_AREA_FRAC min(max(S_0, 0)/T0, 1) w, T0 tension capacity (mixed)
 //   INF_GR4J              infiltration Ps/dt, Ps = (1 - F_imp) C0 (1 - x^2) t / (1 + x t),
 //                         t = tanh(max(S_ponded, 0)/C0) (a depth, so divided by dt)
-//   INF_GREEN_AMPT        R = F_imp w + (1 - F_imp) max(w - fc, 0), fc = Ks (1 + psiM/F),
-//                         F = GreenAmptCumInf(dt, psiM, Ks, w), psiM = psi phi (1 - S_0/C0)
-//   INF_GA_SIMPLE         as INF_GREEN_AMPT with F from the event memory while an event lasts;
+//   INF_GREEN_AMPT        R = min(F_imp w + (1 - F_imp) max(w - fc, 0), w), fc = Ks (1 + psiM/F),
+//                         F = GreenAmptCumInf(dt, psiM, Ks, w), psiM = psi phi (1 - x): no
+//                         suction above capacity, and infiltration never below 0
+//   INF_GA_SIMPLE         as INF_GREEN_AMPT with F from the event memory while an event lasts
+//                         (psiM then from the moisture theta_i when it began, theta_i/C0 in [0, 1]);
 //                         the memory redistributes (F falls by max(2F/3, Ks) dt) when w <= Ks
 //   INF_UBC               to SOIL[0] up to the deficit, then up to MAX_PERC_RATE of layer 1 split
 //                         by UBC_GW_SPLIT to SOIL[3]/SOIL[2], the rest to SOIL[1]; the share E of
@@ -30,7 +32,9 @@
 // Constraints (connections 0 and 1): infiltration at most max(S_ponded, 0)/dt; what
 //   exceeds the room of SOIL[0] runs off.
 // Parameters: see GetParticipatingParamList; soil parameters of the top layer.
-//   SCS_CN must be above 0 and at most 100 (SCS variants), UBC_INFIL_SOIL_DEF above 0 (INF_UBC).
+//   SCS_CN must be above 0 and at most 100 (SCS variants), SCS_IA_FRACTION from 0 to 1 (INF_SCS),
+//   UBC_INFIL_SOIL_DEF above 0 (INF_UBC: in every soil class and in the record of every
+//   standard HRU, which is blank on a profile without horizons).
 // Acts on standard HRUs only.
 #pragma once
 
@@ -56,9 +60,14 @@ enum infil_type {
 // The slot of g_debug_vars that carries INF_UBC's effective impermeable fraction.
 constexpr int UBC_IMPERMEABLE_DEBUG_SLOT = 0;
 
+// The share 10^(-D/V) of the impermeable fraction that a top-layer deficit
+// D (mm) leaves, V = UBC_INFIL_SOIL_DEF (mm): 1 without a deficit, and, in
+// the limit of V falling to 0, 0 with one (V <= 0 takes that limit).
+double UBCDeficitFactor(double deficit, double soil_def);
+
 // Effective impermeable fraction (0-1) of UBC infiltration on an HRU whose
 // top soil layer lacks deficit mm, at an input of w mm/d: IMPERMEABLE_FRAC
-// shrunk by the deficit (UBC_INFIL_SOIL_DEF), raised by the flash factor
+// shrunk by the deficit (UBCDeficitFactor), raised by the flash factor
 // above UBC_FLASH_PONDING. Glacier infiltration forms its own the same way.
 class CHydroUnit;
 double UBCEffectiveImpermeableFraction(const CHydroUnit &hru, double deficit, double w);

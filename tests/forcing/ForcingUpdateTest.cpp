@@ -345,6 +345,37 @@ TEST(ForcingUpdateTest, ExtraterrestrialRadiationIsComputedWhenNothingGivesIt) {
   }
 }
 
+// The UBCWM short-wave method gives the extraterrestrial radiation once, on
+// the first step of a day; the later steps of that day keep it with the other
+// daily fields, and the PET that reads it follows.
+TEST(ForcingUpdateTest, SubDailyStepsKeepTheDaysExtraterrestrialRadiation) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  b.Duration(2.0).Timestep(0.25);
+  Options.SW_radiation = SW_RAD_UBCWM;
+  Options.evaporation = PET_HARGREAVES_1985;
+  Options.subdaily = SUBDAILY_NONE;
+  CModel *m = OneGaugeModel(b, {{TEMP_DAILY_MIN, {5, 6}}, {TEMP_DAILY_MAX, {15, 18}}});
+  const CHydroUnit *hru = m->GetHydroUnit(0);
+  Stepper s(m);
+  force_struct first;
+  for (int n = 0; n < 8; n++) {
+    SCOPED_TRACE(n);
+    const force_struct F = s.Step();
+    if (n % 4 == 0) {
+      first = F;
+      double ET = 0.0;
+      CRadiation::UBC_SolarRadiation(hru->GetLatRad(), hru->GetElevation(), F.day_angle, F.day_length, ET);
+      EXPECT_NEAR(F.ET_radia, ET, 1e-12) << "the method's own value on the day's first step";
+      EXPECT_GT(F.ET_radia, 5.0);
+    }
+    EXPECT_EQ(F.ET_radia, first.ET_radia);
+    EXPECT_EQ(F.SW_radia_unc, first.SW_radia_unc);
+    EXPECT_NEAR(F.PET, Hargreaves1985Evap(F), 1e-12);
+    EXPECT_GT(F.PET, 0.0);
+  }
+}
+
 TEST(ForcingUpdateTest, UBCWMLapseOnADayWithoutRangeStaysFinite) {
   ScopedOutputDir dir;
   ModelBuilder b;
@@ -357,6 +388,29 @@ TEST(ForcingUpdateTest, UBCWMLapseOnADayWithoutRangeStaysFinite) {
     EXPECT_TRUE(std::isfinite(F.temp_ave));
     EXPECT_NEAR(F.temp_ave, F.temp_daily_ave, 1e-12);  // the mean rate on a day of one temperature
   }
+}
+
+// PRMS PET correction with a February warmer than July: the factor turns
+// negative, and the corrected PET is held at 0.
+TEST(ForcingUpdateTest, PRMSCorrectedPETIsNeverNegative) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  b.Duration(1.0);
+  Options.orocorr_PET = OROCORR_PRMS;
+  Options.evaporation = PET_CONSTANT;
+  Options.ow_evaporation = PET_CONSTANT;
+  b.Process(Drain).SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G");
+  CModel *m = b.Build();
+  double normals[12];
+  for (int mo = 0; mo < 12; mo++) { normals[mo] = 15.0; }
+  normals[1] = 25.0;  // February
+  normals[6] = 10.0;  // July
+  m->GetGauge(0)->SetMonthlyAveTemps(normals);
+  m->Initialize(Options);
+  Stepper s(m);
+  const force_struct &F = s.Step();
+  EXPECT_EQ(F.PET, 0.0);
+  EXPECT_EQ(F.OW_PET, 0.0);
 }
 
 TEST(ForcingUpdateTest, AMinimumAboveTheMaximumWarnsOncePerGaugeAndStep) {

@@ -123,6 +123,10 @@ TEST(GaugeInitializeDeathTest, BadGaugesStopWithTheirMessage) {
       {{{PRECIP, {1, 1}}, {TEMP_DAILY_AVE, {20, 61}}}, false, RAINSNOW_DINGMAN,
        "CGauge::Initialize: excessively small or large average temperature (<-60C or >60C) reported at gauge"},
       {{{PRECIP, {1, 1}}, {PET, {0, -0.1}}}, true, RAINSNOW_DINGMAN, "CGauge::Initialize: negative PET reported at gauge"},
+      {{{PRECIP, {1, 1}}, {REL_HUMIDITY, {1.0, 1.02}}}, true, RAINSNOW_DINGMAN,
+       "CGauge::Initialize: relative humidity outside 0 to 1 reported at gauge G1 (value 1.02 at step 1)"},
+      {{{PRECIP, {1, 1}}, {REL_HUMIDITY, {0.0, -0.01}}}, true, RAINSNOW_DINGMAN,
+       "CGauge::Initialize: relative humidity outside 0 to 1 reported at gauge G1 (value -0.01 at step 1)"},
       {{{PRECIP, {1, 1}}, {WIND_VEL, {nan, 1}}}, true, RAINSNOW_DINGMAN,
        "CGauge::Initialize: time series WIND_VEL at gauge G1 holds a value that is not a finite number"},
   };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "forcing/OrographicCorrections.h"
 #include "forcing/PotentialEvap.h"
 #include "foundation/DateTime.h"
 #include "foundation/Forcings.h"
@@ -168,10 +169,42 @@ TEST_F(PotentialEvapTest, NegativeValuesWarnOncePerEstimate) {
   F.OW_PET = -0.25;
   EXPECT_EQ(PET(F, PET_DATA, false), 0.0);
   EXPECT_EQ(PET(F, PET_DATA, true), 0.0);
+  // Not a number never passes the guard: a humidity above 1 under the
+  // monthly Hargreaves method takes a power of a negative base.
+  F.PET = std::nan("");
+  EXPECT_EQ(PET(F, PET_DATA, false), 0.0);
+  F.rel_humidity = 1.02;
+  F.temp_month_max = 25.0;
+  F.temp_month_min = 5.0;
+  EXPECT_EQ(PET(F, PET_HARGREAVES), 0.0);
   const std::vector<std::string> expected = {
       "WARNING : negative PET (-0.500000 mm/d) calculated in CModel::UpdateHRUPET",
-      "WARNING : negative PET (-0.250000 mm/d) calculated in CModel::UpdateHRUPET"};
+      "WARNING : negative PET (-0.250000 mm/d) calculated in CModel::UpdateHRUPET",
+      "WARNING : PET that is not a number calculated in CModel::UpdateHRUPET",
+      "WARNING : PET that is not a number calculated in CModel::UpdateHRUPET"};
   EXPECT_EQ(ReadLines(dir.ErrorsFilePath()), expected);
+}
+
+TEST(PRMSPETFactor, FlooredAtZero) {
+  const double es_jul = GetSaturatedVaporPressure(20.0), es_feb = GetSaturatedVaporPressure(-5.0);
+  struct Case {
+    double dz, T_jul, T_feb;  // m, C, C
+    double expected;
+    const char *label;
+  };
+  const Case cases[] = {
+      {0.0, 20.0, -5.0, 1.0 / (68.0 + 6500.0 / (es_jul - es_feb)), "at the reference elevation"},
+      {1000.0, 20.0, -5.0, 1.0 / (68.0 - 3.6 * 3.28 + 6500.0 / (es_jul - es_feb)), "1000 m above"},
+      {0.0, 10.0, 25.0, 0.0, "February warmer than July: a negative factor held at 0"},
+      {0.0, 12.0, 12.0, 0.0, "equal normals: the last term unbounded, the factor 0"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_NEAR(PRMSPETFactor(c.dz, c.T_jul, c.T_feb), c.expected, 1e-15);
+  }
+  // A denominator that vanishes: no unbounded factor.
+  const double dz0 = (68.0 + 6500.0 / (es_jul - es_feb)) * 1000.0 / (3.6 * 3.28);
+  EXPECT_TRUE(std::isfinite(PRMSPETFactor(dz0, 20.0, -5.0)));
 }
 
 TEST_F(PotentialEvapTest, OpenWaterDataIsTheOpenWaterSeries) {

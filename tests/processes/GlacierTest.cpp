@@ -346,6 +346,43 @@ TEST(GlacierInfiltrationModel, OwnImpermeableFractionWhateverTheOrderAndTheOther
   }
 }
 
+// Only the HRUs the process acts on are held to the record they read:
+// lakes and rocks without horizons keep their blank record, and a glacier
+// that a condition excludes is not asked.
+TEST(GlacierInfiltrationModel, BlankRecordsOfOtherHRUsAreNotRefused) {
+  struct Row {
+    HRU_type bare;
+    bool exclude_glacier;
+    const char *label;
+  };
+  const Row rows[] = {{HRU_LAKE, false, "a lake without horizons"},
+                      {HRU_ROCK, false, "a rock without horizons"},
+                      {HRU_GLACIER, true, "a glacier without horizons that the process skips"}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.label);
+    ScopedOutputDir dir;
+    ProcessHarness h(4);
+    h.Builder()
+        .StateVariable(GLACIER)
+        .Soil("UBC_INFIL_SOIL_DEF", SOIL_DEF)
+        .Soil("MAX_PERC_RATE", PERC_RATE)
+        .LandUse("IMPERMEABLE_FRAC", 0.3)
+        .ProfileWithoutHorizons(r.bare);
+    const bool exclude = r.exclude_glacier;
+    h.Process(CmvGlacierInfil::GetParticipatingStateVarList, GINFIL_UBCWM, [exclude](CModel &) {
+      CGlobalParams::SetGlobalProperty("UBC_GW_SPLIT", GW_SPLIT);
+      CGlobalParams::SetGlobalProperty("UBC_FLASH_PONDING", FLASH_PONDING);
+      CmvGlacierInfil *p = new CmvGlacierInfil(GINFIL_UBCWM);
+      if (exclude) { p->AddCondition(BASIS_HRU_TYPE, COMPARE_IS_NOT, "GLACIER"); }
+      return p;
+    });
+    h.State(HRU_GLACIER, PONDED_WATER, -1, 10.0);
+    h.Build();
+    h.Step();  // every store stays finite
+    EXPECT_EQ(h.Get(HRU_GLACIER, GLACIER) > 0.0, !exclude);
+  }
+}
+
 using GlacierDeathTest = ::testing::Test;
 
 TEST(GlacierDeathTest, ModelsTheVariantCannotServeStop) {
@@ -359,35 +396,38 @@ TEST(GlacierDeathTest, ModelsTheVariantCannotServeStop) {
         "CmvGlacierMelt::Initialize:GMELT_HBV glacier melt requires a SNOW state variable; add a snow "
         "process to the model or use a different glacier melt algorithm");
   }
-  {
-    ProcessHarness h(3);
-    h.Builder().StateVariable(GLACIER).Soil("UBC_INFIL_SOIL_DEF", SOIL_DEF);
+  struct InfilCase {
+    int layers;
+    bool glacier_store;
+    double soil_def;        // mm, of the soil class
+    bool bare_glacier;      // the glacier HRU's profile has no horizons
+    const char *message;
+  };
+  const InfilCase infil_cases[] = {
+      {3, true, SOIL_DEF, false,
+       "GINFIL_UBCWM glacier infiltration algorithm requires at least 4 soil layers to operate. Please "
+       "use a different :SoilModel or replace this glacier infiltration algorithm."},
+      {4, false, SOIL_DEF, false,
+       "CmvGlacierInfil Constructor: GINFIL_UBCWM glacier infiltration requires a GLACIER state "
+       "variable; list a glacier melt or release process before it"},
+      {4, true, 0.0, false,
+       "CmvGlacierInfil::Initialize: UBC_INFIL_SOIL_DEF of soil class BUILT_SOIL is 0; it must be "
+       "above 0"},
+      // The blank record of a profile without horizons, whose UBC_INFIL_SOIL_DEF
+      // of 0 the soil classes do not show.
+      {4, true, SOIL_DEF, true,
+       "CmvGlacierInfil::Initialize: UBC_INFIL_SOIL_DEF of soil layer 0 of HRU 3 (from its soil profile, which "
+       "has no horizons) is 0; it must be above 0"},
+  };
+  for (const InfilCase &c : infil_cases) {
+    SCOPED_TRACE(c.message);
+    ProcessHarness h(c.layers);
+    h.Builder().Soil("UBC_INFIL_SOIL_DEF", c.soil_def);
+    if (c.glacier_store) { h.Builder().StateVariable(GLACIER); }
+    if (c.bare_glacier) { h.Builder().ProfileWithoutHorizons(HRU_GLACIER); }
     h.Process(CmvGlacierInfil::GetParticipatingStateVarList, GINFIL_UBCWM,
               [](CModel &) { return new CmvGlacierInfil(GINFIL_UBCWM); });
-    EXPECT_STOPS_WITH(
-        dir, h.Build(),
-        "GINFIL_UBCWM glacier infiltration algorithm requires at least 4 soil layers to operate. Please "
-        "use a different :SoilModel or replace this glacier infiltration algorithm.");
-  }
-  {
-    ProcessHarness h(4);
-    h.Builder().Soil("UBC_INFIL_SOIL_DEF", SOIL_DEF);
-    h.Process(CmvGlacierInfil::GetParticipatingStateVarList, GINFIL_UBCWM,
-              [](CModel &) { return new CmvGlacierInfil(GINFIL_UBCWM); });
-    EXPECT_STOPS_WITH(
-        dir, h.Build(),
-        "CmvGlacierInfil Constructor: GINFIL_UBCWM glacier infiltration requires a GLACIER state "
-        "variable; list a glacier melt or release process before it");
-  }
-  {
-    ProcessHarness h(4);
-    h.Builder().StateVariable(GLACIER).Soil("UBC_INFIL_SOIL_DEF", 0.0);
-    h.Process(CmvGlacierInfil::GetParticipatingStateVarList, GINFIL_UBCWM,
-              [](CModel &) { return new CmvGlacierInfil(GINFIL_UBCWM); });
-    EXPECT_STOPS_WITH(
-        dir, h.Build(),
-        "CmvGlacierInfil::Initialize: UBC_INFIL_SOIL_DEF of soil class BUILT_SOIL is 0; it must be "
-        "above 0");
+    EXPECT_STOPS_WITH(dir, h.Build(), c.message);
   }
   std::string names[100];
   class_type owners[100];

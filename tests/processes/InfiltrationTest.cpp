@@ -87,7 +87,7 @@ constexpr double C0 = 300.0;  // mm: 0.75 m at porosity 0.4
 
 // One infiltration variant on a model whose top layer holds 300 mm and
 // whose tension storage is 60 mm.
-void BuildInfiltration(ProcessHarness &h, infil_type type, double impermeable = 0.1) {
+void BuildInfiltration(ProcessHarness &h, infil_type type, double impermeable = 0.1, double ia_fraction = 0.2) {
   h.Builder()
       .LayerThickness(0.75)
       .Soil("FIELD_CAPACITY", 0.3)
@@ -102,7 +102,7 @@ void BuildInfiltration(ProcessHarness &h, infil_type type, double impermeable = 
       .LandUse("B_EXP", 0.5)
       .LandUse("MAX_SAT_AREA_FRAC", 0.6)
       .LandUse("SCS_CN", 80.0)
-      .LandUse("SCS_IA_FRACTION", 0.2);
+      .LandUse("SCS_IA_FRACTION", ia_fraction);
   h.Process(CmvInfiltration::GetParticipatingStateVarList, type, [type](CModel &) {
     return new CmvInfiltration(type);
   });
@@ -198,6 +198,40 @@ TEST(InfiltrationRates, SCSCurveNumberOneHundred) {
   EXPECT_EQ(r, std::vector<double>({0.0, 25.0})) << "runoff never above the input";
 }
 
+// The ends of the abstraction's range are values it may take: none, and
+// all of the retention.
+TEST(InfiltrationRates, SCSAbstractionFractionAtTheEndsOfItsRange) {
+  for (double fraction : {0.0, 1.0}) {
+    SCOPED_TRACE(fraction);
+    ScopedOutputDir dir;
+    ProcessHarness h;
+    BuildInfiltration(h, INF_SCS, 0.1, fraction);
+    const double S = 25.4 * (1000.0 / 80.0 - 10.0), Ia = fraction * S, P = 50.8;  // mm
+    const double runoff = std::max(P - Ia, 0.0) * std::max(P - Ia, 0.0) / (P + S - Ia);
+    EXPECT_NEAR(h.Rates(0, HRU_STANDARD, {{PONDED_WATER, -1, P}})[1], runoff, 1e-9);
+    EXPECT_EQ(h.Rates(0, HRU_STANDARD, {{PONDED_WATER, -1, 0.0}}), std::vector<double>({0.0, 0.0}))
+        << "a dry step moves nothing";
+  }
+}
+
+TEST(UBCDeficitFactor, TakesItsLimitsWhereTheExponentIsZeroOverZero) {
+  struct Case {
+    double deficit, soil_def, expected;  // mm, mm, -
+    const char *label;
+  };
+  const Case cases[] = {
+      {20.0, 40.0, std::pow(10.0, -0.5), "a deficit of half the scale"},
+      {0.0, 40.0, 1.0, "no deficit"},
+      {0.0, 0.0, 1.0, "no deficit on a scale of 0: 10^0, not 0/0"},
+      {20.0, 0.0, 0.0, "a deficit on a scale of 0: the limit from above"},
+      {20.0, -5.0, 0.0, "a negative scale takes the same limit"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_DOUBLE_EQ(UBCDeficitFactor(c.deficit, c.soil_def), c.expected);
+  }
+}
+
 TEST(InfiltrationRates, GreenAmptDividesAtTheCapacity) {
   const double Ks = 24.0, psi = 100.0, phi = 0.4;
   struct Case {
@@ -223,6 +257,46 @@ TEST(InfiltrationRates, GreenAmptDividesAtTheCapacity) {
     EXPECT_NEAR(r[1], runoff, 1e-6 * w);
     EXPECT_NEAR(r[0], w - runoff, 1e-6 * w);
     if (w <= Ks) { EXPECT_NEAR(r[1], 0.1 * w, 1e-12); }
+  }
+}
+
+// A top layer above its capacity (a porosity lowered during the run) has no
+// suction left: Green-Ampt then infiltrates nothing new, and never a
+// negative depth, whatever the ponded water.
+TEST(InfiltrationRates, GreenAmptAboveTheCapacityNeverDrawsTheSoil) {
+  const double Ks = 24.0;
+  struct Case {
+    infil_type type;
+    double ponded, soil;          // mm
+    double cum_infil, moisture;   // mm, the event memory of INF_GA_SIMPLE
+    double infiltration;          // mm/d
+    const char *label;
+  };
+  const Case cases[] = {
+      {INF_GREEN_AMPT, 1.08, 1.25 * C0, 0.0, 0.0, 0.0, "a little ponded water on a layer a quarter over"},
+      {INF_GREEN_AMPT, 80.0, C0, 0.0, 0.0, 0.0, "a layer exactly full"},
+      {INF_GREEN_AMPT, 400.0, 2.0 * C0, 0.0, 0.0, 0.0, "heavy rain on a layer twice over"},
+      {INF_GA_SIMPLE, 80.0, 1.25 * C0, 0.0, 0.0, 0.0, "a new event on a layer over its capacity"},
+      {INF_GA_SIMPLE, 80.0, 0.5 * C0, 30.0, 1.5 * C0, 0.9 * Ks,
+       "an event that began over the capacity infiltrates at the conductivity"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    ProcessHarness h;
+    BuildInfiltration(h, c.type);
+    std::vector<ProcessHarness::StoreValue> states = {{PONDED_WATER, -1, c.ponded}, {SOIL, 0, c.soil}};
+    if (c.type == INF_GA_SIMPLE) {
+      states.push_back({CUM_INFIL, -1, c.cum_infil});
+      states.push_back({GA_MOISTURE_INIT, -1, c.moisture});
+    }
+    const std::vector<double> r = h.Rates(0, HRU_STANDARD, states);
+    EXPECT_NEAR(r[0], c.infiltration, 1e-9);
+    EXPECT_NEAR(r[1], c.ponded - c.infiltration, 1e-9);
+    // One whole step: the harness checks that no store goes below 0 and the balance closes.
+    for (const ProcessHarness::StoreValue &v : states) { h.Set(HRU_STANDARD, v.type, v.layer, v.value); }
+    h.Step();
+    EXPECT_NEAR(h.Get(HRU_STANDARD, SOIL, 0), c.soil + c.infiltration, 1e-9);
   }
 }
 
@@ -411,14 +485,20 @@ TEST(InfiltrationDeathTest, ModelsTheVariantCannotServeStop) {
        "CmvInfiltration::Initialize: SCS_CN of land use class BUILT_LU is 0; it must be above 0 and at most 100"},
       {INF_SCS_NOABSTRACTION, "SCS_CN", 101.0,
        "CmvInfiltration::Initialize: SCS_CN of land use class BUILT_LU is 101; it must be above 0 and at most 100"},
+      {INF_SCS, "SCS_IA_FRACTION", -0.1,
+       "CmvInfiltration::Initialize: SCS_IA_FRACTION of land use class BUILT_LU is -0.1; it must be at least 0 and "
+       "at most 1"},
+      {INF_SCS, "SCS_IA_FRACTION", 1.5,
+       "CmvInfiltration::Initialize: SCS_IA_FRACTION of land use class BUILT_LU is 1.5; it must be at least 0 and "
+       "at most 1"},
       {INF_UBC, "UBC_INFIL_SOIL_DEF", 0.0,
        "CmvInfiltration::Initialize: UBC_INFIL_SOIL_DEF of soil class BUILT_SOIL is 0; it must be above 0"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.message);
     ProcessHarness h(4);
-    if (std::string(c.key) == "SCS_CN") {
-      h.Builder().LandUse(c.key, c.value);
+    if (std::string(c.key).compare(0, 4, "SCS_") == 0) {
+      h.Builder().LandUse("SCS_CN", 80.0).LandUse(c.key, c.value);
     } else {
       h.Builder().Soil(c.key, c.value);
     }
@@ -427,6 +507,17 @@ TEST(InfiltrationDeathTest, ModelsTheVariantCannotServeStop) {
       return new CmvInfiltration(type);
     });
     EXPECT_STOPS_WITH(dir, h.Build(), c.message);
+  }
+  {
+    // A standard HRU on a profile without horizons reads the blank record,
+    // whose UBC_INFIL_SOIL_DEF of 0 the soil classes do not show.
+    ProcessHarness h(4);
+    h.Builder().Soil("UBC_INFIL_SOIL_DEF", 50.0).ProfileWithoutHorizons(HRU_STANDARD);
+    h.Process(CmvInfiltration::GetParticipatingStateVarList, INF_UBC,
+              [](CModel &) { return new CmvInfiltration(INF_UBC); });
+    EXPECT_STOPS_WITH(dir, h.Build(),
+                      "CmvInfiltration::Initialize: UBC_INFIL_SOIL_DEF of soil layer 0 of HRU 1 (from its soil "
+                      "profile, which has no horizons) is 0; it must be above 0");
   }
   std::string names[100];
   class_type owners[100];

@@ -1,16 +1,19 @@
-// The program on the tiny whole models of this folder, run as a user runs
-// it: each case's five input files in a directory of their own, jendo on the
-// command line, and its outputs compared with the expected files kept beside
-// the case (numbers to a relative 1e-9, text exactly). Every case also closes
-// its water balance row by row.
+// The program on the tiny whole models of this folder and on the bundled
+// example, run as a user runs it: the five input files in a directory of
+// their own, jendo on the command line, and every file the run writes
+// compared byte for byte with the expected file kept beside the case
+// (<case>/expected/, bundled_example/expected/). Every case also closes its
+// water balance row by row.
 //
 // To take a deliberate change of results into the expected files, run the
 // tests with JENDO_UPDATE_EXPECTED=1 and say why in the commit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,18 +25,7 @@ namespace fs = std::filesystem;
 
 const std::string CASES_DIR = JENDO_REGRESSION_DIR;
 
-struct Case {
-  const char *name;
-  std::vector<const char *> outputs;  // compared with <case>/expected/
-};
-
-const Case CASES[] = {
-    {"linear_reservoir", {"WatershedStorage.csv", "Hydrographs.csv", "solution.jdc"}},
-    {"two_basins", {"WatershedStorage.csv", "Hydrographs.csv", "solution.jdc"}},
-    {"reservoir", {"WatershedStorage.csv", "Hydrographs.csv", "ReservoirStages.csv", "solution.jdc"}},
-    {"subdaily", {"WatershedStorage.csv", "Hydrographs.csv", "solution.jdc"}},
-    {"restart", {"WatershedStorage.csv", "Hydrographs.csv", "solution.jdc"}},
-};
+const char *const CASES[] = {"linear_reservoir", "two_basins", "reservoir", "subdaily", "restart"};
 
 // Copies the case's input files into dir and runs jendo on them there.
 int RunCase(const std::string &name, const std::string &dir, std::string &console) {
@@ -64,23 +56,42 @@ bool AsNumber(const std::string &cell, double &v) {
   return *end == '\0';
 }
 
-bool SameCell(const std::string &expected, const std::string &actual) {
-  double a, b;
-  if (AsNumber(expected, a) && AsNumber(actual, b)) {
-    return std::fabs(a - b) <= 1e-9 * std::fmax(std::fabs(a), std::fabs(b)) + 1e-12;
+// The names of the regular files in dir, but those in `inputs`.
+std::set<std::string> FilesIn(const std::string &dir, const std::set<std::string> &inputs = {}) {
+  std::set<std::string> names;
+  for (const auto &entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && inputs.count(name) == 0) { names.insert(name); }
   }
-  return expected == actual;
+  return names;
 }
 
-void ExpectSameFile(const std::string &expected_path, const std::string &actual_path) {
-  const std::vector<std::string> expected = ReadLines(expected_path), actual = ReadLines(actual_path);
-  ASSERT_FALSE(expected.empty()) << "no expected file " << expected_path;
-  ASSERT_EQ(actual.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); i++) {
-    const std::vector<std::string> e = Cells(expected[i]), a = Cells(actual[i]);
-    bool same = e.size() == a.size();
-    for (size_t j = 0; same && j < e.size(); j++) { same = SameCell(e[j], a[j]); }
-    EXPECT_TRUE(same) << "line " << i + 1 << "\n  expected: " << expected[i] << "\n  actual:   " << actual[i];
+// Every file the run wrote into actual_dir (but its inputs) against the file
+// of that name in expected_dir, byte for byte; expected_dir holds no others.
+void ExpectSameOutputs(const std::string &expected_dir, const std::string &actual_dir,
+                       const std::set<std::string> &inputs) {
+  const std::set<std::string> written = FilesIn(actual_dir, inputs);
+  if (std::getenv("JENDO_UPDATE_EXPECTED") != nullptr) {
+    fs::remove_all(expected_dir);
+    fs::create_directories(expected_dir);
+    for (const std::string &name : written) { fs::copy_file(actual_dir + name, expected_dir + name); }
+  }
+  ASSERT_TRUE(fs::is_directory(expected_dir)) << "no expected files in " << expected_dir;
+  EXPECT_EQ(written, FilesIn(expected_dir));
+  for (const std::string &name : written) {
+    if (!fs::exists(expected_dir + name)) { continue; }
+    const std::string expected = ReadTextFile(expected_dir + name), actual = ReadTextFile(actual_dir + name);
+    if (expected == actual) { continue; }
+    const size_t at = std::mismatch(expected.begin(), expected.begin() + std::min(expected.size(), actual.size()),
+                                    actual.begin()).first - expected.begin();
+    const size_t line_start = expected.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t from = line_start == std::string::npos || at == 0 ? 0 : line_start + 1;
+    auto line_of = [from](const std::string &text) {
+      return from >= text.size() ? std::string("(end of file)") : text.substr(from, text.find('\n', from) - from);
+    };
+    ADD_FAILURE() << name << " differs at byte " << at << ", line "
+                  << std::count(expected.begin(), expected.begin() + from, '\n') + 1
+                  << "\n  expected: " << line_of(expected) << "\n  actual:   " << line_of(actual);
   }
 }
 
@@ -109,24 +120,31 @@ void ExpectBalanceClosesOnEveryRow(const std::string &path) {
 }
 
 TEST(RegressionTest, EveryCaseMatchesItsExpectedOutputs) {
-  const bool update = std::getenv("JENDO_UPDATE_EXPECTED") != nullptr;
-  for (const Case &c : CASES) {
-    SCOPED_TRACE(c.name);
+  for (const char *name : CASES) {
+    SCOPED_TRACE(name);
     ScopedOutputDir dir;
     std::string console;
-    ASSERT_EQ(RunCase(c.name, dir.Path(), console), 0) << console;
+    ASSERT_EQ(RunCase(name, dir.Path(), console), 0) << console;
     EXPECT_EQ(LastLine(dir.ErrorsFilePath()), "SIMULATION COMPLETE :)");
     ExpectBalanceClosesOnEveryRow(dir.Path() + "WatershedStorage.csv");
-    for (const char *file : c.outputs) {
-      SCOPED_TRACE(file);
-      const std::string expected = CASES_DIR + "/" + c.name + "/expected/" + file;
-      if (update) {
-        fs::create_directories(CASES_DIR + "/" + c.name + "/expected");
-        fs::copy_file(dir.Path() + file, expected, fs::copy_options::overwrite_existing);
-      }
-      ExpectSameFile(expected, dir.Path() + file);
-    }
+    ExpectSameOutputs(CASES_DIR + "/" + name + "/expected/", dir.Path(), FilesIn(CASES_DIR + "/" + name));
   }
+}
+
+// The bundled example as its README runs it, from the top of a copy of the
+// project: every file of its output folder as expected.
+TEST(RegressionTest, BundledExampleMatchesItsExpectedOutputs) {
+  ScopedOutputDir dir;
+  fs::create_directories(dir.Path() + "examples");
+  fs::copy(JENDO_EXAMPLE_DIR, dir.Path() + "examples/falling_river", fs::copy_options::recursive);
+  fs::create_directories(dir.Path() + "out");
+  std::string console;
+  ASSERT_EQ(RunCommand("cd '" + dir.Path() + "' && '" + std::string(JENDO_EXE) +
+                           "' examples/falling_river/falling_river -o out/ < /dev/null 2>&1",
+                       console),
+            0)
+      << console;
+  ExpectSameOutputs(CASES_DIR + "/bundled_example/expected/", dir.Path() + "out/", {});
 }
 
 // The first and second half of a run, the second restarted from the model

@@ -56,6 +56,8 @@ class FakeModel : public CModelABC {
   bool StateVarExists(sv_type type) const override;
   int GetLakeStorageIndex() const override { return _lakeIndex; }
   const optStruct *GetOptStruct() const override { return &_options; }
+  int GetNumHRUs() const override { return 0; }  // HRUs made on it are not its own
+  CHydroUnit *GetHydroUnit(int) const override { return nullptr; }
 
  private:
   std::vector<std::pair<sv_type, int>> _svs;

@@ -92,6 +92,11 @@ ModelBuilder &ModelBuilder::Terrain(const std::string &key, double value) {
   return *this;
 }
 
+ModelBuilder &ModelBuilder::ProfileWithoutHorizons(HRU_type kind) {
+  _withoutHorizons.push_back(kind);
+  return *this;
+}
+
 ModelBuilder &ModelBuilder::StateVariable(sv_type type, int layer) {
   _stateVars.emplace_back(type, layer);
   return *this;
@@ -200,6 +205,7 @@ CModel *ModelBuilder::Build() {
 
   CSoilProfile *pProfile = new CSoilProfile("BUILT_PROFILE");
   for (int m = 0; m < _nSoilLayers; m++) { pProfile->AddHorizon(_layerThickness, pSoil); }
+  const CSoilProfile *pBare = _withoutHorizons.empty() ? nullptr : new CSoilProfile("BUILT_BARE_PROFILE");
 
   // The main model file: the model, its state variables and processes.
   CModel *pM = new CModel(SOIL_MULTILAYER, _nSoilLayers, Options);
@@ -213,7 +219,8 @@ CModel *ModelBuilder::Build() {
   for (const HRUPlan &h : _HRUs) {
     CHydroUnit *pHRU =
         new CHydroUnit(pM, h.ID, pM->GetNumHRUs(), h.area, pM->GetSubBasinIndex(h.basin_ID), h.elevation, h.latitude,
-                       h.longitude, 0.0, 0.0, h.type, pProfile, pVeg, nullptr, pTerrain, pLU);
+                       h.longitude, 0.0, 0.0, h.type, WithoutHorizons(h.type) ? pBare : pProfile, pVeg, nullptr,
+                       pTerrain, pLU);
     pM->AddHRU(pHRU);
     if (CSubBasin *pBasin = pM->GetSubBasinByID(h.basin_ID)) { pBasin->AddHRU(pHRU); }
     // The initial-conditions file.

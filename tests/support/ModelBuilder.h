@@ -18,6 +18,7 @@
 // of Options before Build().
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -55,6 +56,9 @@ class ModelBuilder {
   ModelBuilder &Vegetation(const std::string &key, double value);  // of the vegetation class
   ModelBuilder &LandUse(const std::string &key, double value);     // of the land-use class
   ModelBuilder &Terrain(const std::string &key, double value);     // a terrain class; none unless given
+  // HRUs of this kind get a profile without horizons (as a lake, glacier or
+  // rock profile may be), whose layers read the blank soil record.
+  ModelBuilder &ProfileWithoutHorizons(HRU_type kind);
 
   // ---- model description -------------------------------------------------
   ModelBuilder &StateVariable(sv_type type, int layer = -1);  // beyond the constructor's
@@ -99,10 +103,14 @@ class ModelBuilder {
     std::vector<std::pair<forcing_type, double>> forcings;
   };
   enum class Last { NONE, HRU, GAUGE };
+  bool WithoutHorizons(HRU_type kind) const {
+    return std::find(_withoutHorizons.begin(), _withoutHorizons.end(), kind) != _withoutHorizons.end();
+  }
 
   int _nSoilLayers = 2;
   double _layerThickness = 0.5;  // m
   std::vector<KeyedValue> _soil, _veg, _landUse, _terrain;
+  std::vector<HRU_type> _withoutHorizons;
   std::vector<std::pair<sv_type, int>> _stateVars;
   std::vector<ProcessFactory> _processes;
   std::vector<BasinFactory> _basins;
