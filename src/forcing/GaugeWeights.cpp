@@ -69,6 +69,7 @@ void ReadWeightingFile(const std::string &filename, int nGauges, int nHRUs,
 void CModel::InitializeGauges(const optStruct &Options) {
   int nMissing = 0;
   for (const std::unique_ptr<CGauge> &pGauge : _aGauges) {
+    const ScopedCommandPlace at(pGauge->GetInputPlace());
     pGauge->Initialize(Options, _UTMZone);
     nMissing += pGauge->GetNumMissingData();
   }

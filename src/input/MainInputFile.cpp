@@ -145,6 +145,7 @@ bool ParseMainInputFile(CModel *&pModel, optStruct &Options) {
   Words s;
   int Len = 0;
   while (!st.ended && !p.Tokenize(s, Len)) {
+    context.MarkCommand();
     if (Options.noisy_mode) { std::cout << "reading line " << p.GetLineNumber() << ": "; }
     if (Len == 0) {
       st.Echo("");

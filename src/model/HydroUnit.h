@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/Constants.h"
+#include "foundation/ErrorExit.h"
 #include "foundation/Forcings.h"
 #include "properties/VegVarStruct.h"
 
@@ -69,6 +70,8 @@ class CHydroUnit {
   double GetTotalAlbedo() const;
 
   int GetID() const { return _ID; }
+  // The row of the HRU file that made the HRU, for the messages of later checks.
+  const InputPlace &GetInputPlace() const { return _place; }
   int GetGlobalIndex() const { return _globalIndex; }
   int GetSubBasinIndex() const { return _subBasinIndex; }
   double GetArea() const { return _area; }
@@ -139,6 +142,7 @@ class CHydroUnit {
   std::unique_ptr<Layer[]> _aLayers;  // the model's soil layers, then the aquifer stack's layers
   int _nStateVars;
   int _ID;
+  InputPlace _place = ScopedReaderContext::Here();
   int _globalIndex;
   int _subBasinIndex;
   HRU_type _type;

@@ -119,6 +119,7 @@ CModel::~CModel() {
   _aStateVarTypes.clear();
   _aStateVarLayers.clear();
   _aStateVarLayerCount.clear();
+  _aStateVarPlaces.clear();
   _aBasinOrder.clear();
   _aOrderedBasins.clear();
   _aDownstreamBasin.clear();
@@ -167,6 +168,7 @@ void CModel::RegisterStateVariable(sv_type typ, int layer) {
   _aStateVarTypes.push_back(typ);
   _aStateVarLayers.push_back(layer);
   _aStateVarLayerCount.push_back(same_type);
+  _aStateVarPlaces.push_back(ScopedReaderContext::CommandPlace());
 }
 
 void CModel::AddStateVariables(const sv_type *aSV, const int *aLev, int nSV) {

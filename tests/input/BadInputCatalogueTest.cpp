@@ -4,6 +4,7 @@
 // in the output directory but the errors file, and its inputs unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,7 +67,8 @@ struct RunResult {
   std::vector<std::string> errors_file;
 };
 
-RunResult RunEdited(const ScopedOutputDir &dir, const CatalogueRow &row) {
+// A stopped run leaves nothing in the output directory but the errors file.
+RunResult RunEdited(const ScopedOutputDir &dir, const CatalogueRow &row, bool stops = true) {
   const std::string fixtures = std::string(JENDO_FIXTURES) + "/tiny/";
   std::vector<std::pair<std::string, std::string>> inputs;
   for (const char *ext : kExtensions) {
@@ -97,7 +99,7 @@ RunResult RunEdited(const ScopedOutputDir &dir, const CatalogueRow &row) {
   for (const auto &entry : std::filesystem::directory_iterator(dir.Path() + "out")) {
     produced.push_back(entry.path().filename().string());
   }
-  EXPECT_EQ(produced, std::vector<std::string>{"Jendo_errors.txt"});
+  if (stops) { EXPECT_EQ(produced, std::vector<std::string>{"Jendo_errors.txt"}); }
   return r;
 }
 
@@ -320,4 +322,69 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        "Unrecognized command in .jdt file: |1|", "is wrong length"},
   };
   for (const CatalogueRow &row : rows) { CheckRow(row); }
+}
+
+// Checks made once the readers are done name the command that made what they
+// are about (a process or the store it added, an HRU, a gauge, a series, an
+// observation), and no place when the program keeps none; data that do not
+// cover the run name the series, its gauge or sub-basin and both periods.
+TEST(BadInputCatalogueTest, ChecksAfterReadingNameTheCommandTheyAreAbout) {
+  const std::string run = "; the run needs it from 2001-01-01 00:00:00.00 to 2001-04-11 00:00:00.00";
+  const std::string shorter = "CTimeSeries::Initialize: time series forcing data not available ";
+  struct Row {
+    CatalogueRow edit;  // its message is left empty
+    std::string line;   // of the errors file
+    bool stops;
+  };
+  const Row rows[] = {
+      {{"a store the HRUs' soil has no layer for", "jdi", INSERT, ":Baseflow",
+        "  :Baseflow BASE_LINEAR SOIL[1] SURFACE_WATER", ""},
+       "ERROR : CHydroUnit::GetSoilCapacity: HRU 1 has no soil layer 1 (file tiny.jdi, line 15)",
+       true},
+      {{"a process refused at initialisation", "jdi", INSERT, ":Baseflow",
+        "  :Baseflow BASE_LINEAR PONDED_WATER SURFACE_WATER", ""},
+       "ERROR : CmvBaseflow::Initialize:Baseflow must come from soil or groundwater unit (file tiny.jdi, line 15)",
+       true},
+      {{"a check about no object", "jdi", TRUNCATE, ":HydrologicProcesses", "", ""},
+       "ERROR : CModel::Initialize: must have at least one hydrological process included in model",
+       true},
+      {{"a gauge without temperatures", "jdt", REPLACE, ":MinTemperature", "  :Snow", ""},
+       "ERROR : CGauge::Initialize: Insufficient data to generate temperature time series at gauge (file tiny.jdt, "
+        "line 2)",
+       true},
+      {{"a gauge series ending before the run", "jdt", REPLACE, "1.0 100", "    2001-01-01 00:00:00 1.0 90", ""},
+       "ERROR : " + shorter +
+            "at end of model simulation: series PRECIP of gauge Station has data from 2001-01-01 00:00:00.00 to "
+            "2001-04-01 00:00:00.00" + run + " (file tiny.jdt, line 6)",
+       true},
+      {{"a gauge series starting after the run", "jdt", REPLACE, "1.0 100", "    2001-01-05 00:00:00 1.0 100", ""},
+       "ERROR : " + shorter +
+            "at beginning of model simulation: series PRECIP of gauge Station has data from 2001-01-05 00:00:00.00 "
+            "to 2001-04-15 00:00:00.00" + run + " (file tiny.jdt, line 6)",
+       true},
+      {{"a gauge series of another year", "jdt", REPLACE, "1.0 100", "    2002-01-01 00:00:00 1.0 100", ""},
+       "ERROR : " + shorter +
+            "at beginning of model simulation: series PRECIP of gauge Station has data from 2002-01-01 00:00:00.00 "
+            "to 2002-04-11 00:00:00.00" + run + " (file tiny.jdt, line 6)",
+       true},
+      {{"an inflow hydrograph ending before the run", "jdt", INSERT, ":EndGauge",
+        ":BasinInflowHydrograph 1\n 2001-01-01 00:00:00 1.0 3\n 1 2 3\n:EndBasinInflowHydrograph", ""},
+       "ERROR : " + shorter +
+            "at end of model simulation: series Inflow_Hydrograph_1 of sub-basin 1 has data from 2001-01-01 "
+            "00:00:00.00 to 2001-01-04 00:00:00.00" + run + " (file tiny.jdt, line 46)",
+       true},
+      {{"an observation of a sub-basin not in the model", "jdt", INSERT, ":EndGauge",
+        ":ObservationData HYDROGRAPH 9\n 2001-01-01 00:00:00 1.0 1\n 1\n:EndObservationData", ""},
+       "WARNING : CModel::InitializeObservations: observation HYDROGRAPH 9 refers to no sub-basin of the model; "
+       "its modelled series is left blank (file tiny.jdt, line 46)",
+       false},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(std::string(row.edit.label) + " (tiny." + row.edit.file + ")");
+    ScopedOutputDir dir;
+    const RunResult r = RunEdited(dir, row.edit, row.stops);
+    EXPECT_EQ(r.status, row.stops ? 1 : 0) << r.console;
+    EXPECT_NE(std::find(r.errors_file.begin(), r.errors_file.end(), row.line), r.errors_file.end())
+        << "errors file:\n" << ErrorsText(r);
+  }
 }
