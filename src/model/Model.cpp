@@ -88,10 +88,11 @@ CModel::CModel(soil_model SM, int nsoillayers, const optStruct &Options) : _pOpt
   }
 
   _lakeStorageIndex = 0;
-  CHydroProcessABC::SetModel(this);
   _UTMZone = -1;
   _nextOutputTime = 0;
   _pTransportModel = std::make_unique<CTransportModel>(this);
+  // Last: the processes reach only a model that is complete.
+  CHydroProcessABC::SetModel(this);
 }
 
 CModel::~CModel() {
