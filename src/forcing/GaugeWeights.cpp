@@ -37,7 +37,8 @@ void InverseDistanceWeights(const std::vector<double> &dist, std::vector<double>
 void ReadWeightingFile(const std::string &filename, int nGauges, int nHRUs,
                        std::vector<std::vector<double>> &weights) {
   std::ifstream in;
-  ExitGracefullyIf(!OpenInputFile(in, filename), "GenerateGaugeWeights:: Cannot find gauge weighting file " + filename, EXIT_BAD_INPUT);
+  ExitGracefullyIf(!OpenInputFile(in, filename),
+                   "GenerateGaugeWeights:: Cannot find gauge weighting file " + filename, EXIT_BAD_INPUT);
   CParser p(in, filename, 0);
   std::vector<std::string> s;
   int Len = 0;

@@ -52,9 +52,10 @@ void CIrregularTimeSeries::Initialize(double model_start_day, int model_start_ye
     // The constructor refused a series without stamps.
     const auto bounds = std::minmax_element(times.begin(), times.end());
     const size_t first = static_cast<size_t>(bounds.first - times.begin());
-    StopForCoverage("CIrregularTimeSeries::Initialize: time series data not available during model simulation",
-                    days[first], years[first], *bounds.second - *bounds.first, model_start_day, model_start_year,
-                    model_duration);
+    StopForCoverage(
+        "CIrregularTimeSeries::Initialize: time series data not available during model simulation",
+        days[first], years[first], *bounds.second - *bounds.first, model_start_day, model_start_year,
+        model_duration);
   }
 }
 

@@ -136,7 +136,8 @@ void CTimeSeries::Initialize(double model_start_day, int model_start_year, doubl
                 << length << std::endl;
       std::cout << "  model start day, year, duration :" << model_start_day << "," << model_start_year << " "
                 << model_duration << std::endl;
-      StopForCoverage(message, first_day, first_year, length, model_start_day, model_start_year, last_window_end);
+      StopForCoverage(message, first_day, first_year, length, model_start_day, model_start_year,
+                      last_window_end);
     };
     if (model_offset > length) {
       stop(

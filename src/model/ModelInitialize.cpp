@@ -198,7 +198,8 @@ void CModel::BindHRUStorage() {
     _aHRUs[k]->BindStateStorage(states.data() + k * nSV);  // copies the states held so far
     _aHRUs[k]->SetCapacityCache(nullptr);
     for (size_t i = 0; i < nSV; i++) {
-      const ScopedCommandPlace at(_aStateVarPlaces[i]);  // a store the HRU cannot hold is that command's fault
+      // A store the HRU cannot hold is the fault of the command that added it.
+      const ScopedCommandPlace at(_aStateVarPlaces[i]);
       _aCapacities[k * nSV + i] = _aHRUs[k]->FixedStateVarMax(static_cast<int>(i));
     }
     _aHRUs[k]->SetCapacityCache(_aCapacities.data() + k * nSV);

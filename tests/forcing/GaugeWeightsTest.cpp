@@ -156,7 +156,8 @@ TEST(GaugeWeightsDeathTest, AWeightingFileThatIsADirectoryStops) {
   ModelBuilder b;
   const std::string path = dir.Path() + "weights.txt";
   std::filesystem::create_directory(path);
-  EXPECT_STOPS_WITH(dir, BuildFromFile(b, dir, ""), "GenerateGaugeWeights:: Cannot find gauge weighting file " + path);
+  EXPECT_STOPS_WITH(dir, BuildFromFile(b, dir, ""),
+                    "GenerateGaugeWeights:: Cannot find gauge weighting file " + path);
 }
 
 }  // namespace

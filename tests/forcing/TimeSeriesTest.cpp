@@ -276,14 +276,16 @@ TEST(TimeSeriesCoverageDeathTest, SeriesThatDoNotCoverTheRunStop) {
        "series ends before the model starts"},
       {365.0, 2000, 5.0, 1.0, kNotAtBeginning, "2000-12-31", "2001-01-05 00:00:00.00",
        "model starts the day before the series"},
-      {0.0, 1990, 5.0, 1.0, kNotAtBeginning, "1990-01-01", "1990-01-06 00:00:00.00", "series starts in a later year"},
+      {0.0, 1990, 5.0, 1.0, kNotAtBeginning, "1990-01-01", "1990-01-06 00:00:00.00",
+       "series starts in a later year"},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.label);
     ScopedOutputDir dir;
     auto ts = Series(Ramp(365, 1.0, 1.0), 1.0, 0.0, 2001);
     EXPECT_STOPS_WITH(dir, ts->Initialize(row.model_day, row.model_year, row.duration, row.timestep, false),
-                      row.message + Periods("2001-01-01", "2002-01-01 00:00:00.00", row.run_from, row.run_to));
+                      row.message +
+                          Periods("2001-01-01", "2002-01-01 00:00:00.00", row.run_from, row.run_to));
   }
 }
 

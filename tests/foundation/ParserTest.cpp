@@ -226,7 +226,8 @@ TEST_F(ParserTokenizeDeathTest, AReadErrorStopsAndIsNoEndOfFile) {
       }
     };
     EXPECT_STOPS_WITH(dir, read_all(),
-                      "CParser::Tokenize: file model.jdi cannot be read after line " + std::to_string(c.lines_read));
+                      "CParser::Tokenize: file model.jdi cannot be read after line " +
+                          std::to_string(c.lines_read));
   }
   // A directory opened as if it were a file fails at its first read.
   ScopedOutputDir dir;
@@ -237,7 +238,8 @@ TEST_F(ParserTokenizeDeathTest, AReadErrorStopsAndIsNoEndOfFile) {
     int Len = 0;
     p.Tokenize(s, Len);
   };
-  EXPECT_STOPS_WITH(dir, read_directory(), "CParser::Tokenize: file " + dir.Path() + " cannot be read after line 0");
+  EXPECT_STOPS_WITH(dir, read_directory(),
+                    "CParser::Tokenize: file " + dir.Path() + " cannot be read after line 0");
 }
 
 // Only what can be read as a file of lines is opened: a regular file, or a
