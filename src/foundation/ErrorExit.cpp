@@ -38,6 +38,8 @@ const char *TypeText(exitcode code) {
   std::cout << TypeText(code) << "\n";
   std::cout << "===============================================" << std::endl;
 
+  // The message is out; a place an object of the model keeps goes with the model.
+  g_reader_context = nullptr;
   // Null the pointer first: a destructor that reports an error must not delete twice.
   CModel *model = pModel;
   pModel = nullptr;
