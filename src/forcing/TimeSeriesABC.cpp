@@ -34,7 +34,7 @@ void CTimeSeriesABC::StopForCoverage(const std::string &message, double data_day
 }
 
 double CTimeSeriesABC::DaysBetweenYearStarts(int from_year, int to_year) {
-  double days = 0.0;
+  double days = SkipYearCycles(from_year, to_year);
   for (int y = from_year; y < to_year; y++) {
     days += IsLeapYear(y) ? 366.0 : 365.0;
   }

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int MAX_MAJOR_OUTPUTS = 1000000;  // model-state files one :MajorOutputInterval may ask for
+
 // Switch words of :WriteEnsimFormat and :SuppressOutput: on unless word 1
 // reads NO, OFF or FALSE in any case.
 bool SwitchIsOn(const Words &s, int Len) {
@@ -69,6 +71,15 @@ void MajorOutputInterval(const Words &s, int, MainFileState &st) {
   // Times are added while below the duration: the interval must move on.
   if (interval <= 0.0) {
     ExitGracefully("ParseMainInputFile: :MajorOutputInterval must be positive (" + s[1] + ")",
+                   EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  // Each time is a model-state file to write; a count no run could write
+  // would only fill memory, and an int counter would overflow on the way.
+  if (st.Options.duration / interval > MAX_MAJOR_OUTPUTS) {
+    ExitGracefully("ParseMainInputFile: :MajorOutputInterval of " + s[1] + " days asks for more than " +
+                       std::to_string(MAX_MAJOR_OUTPUTS) + " model-state files in a run of " +
+                       to_string(st.Options.duration) + " days",
                    EXIT_BAD_INPUT_NOTED);
     return;
   }

@@ -238,10 +238,13 @@ void CModel::SetAggregatedVariable(sv_type SV, int lev, const std::string &group
 
 void CModel::AddModelOutputTime(const time_struct &tt_out, const optStruct &Options) {
   double t = tt_out.julian_day - Options.julian_start_day;
-  for (int yr = Options.julian_start_year; yr < tt_out.year; yr++) {
+  // A date thousands of years away costs no more than a near one.
+  int start_year = Options.julian_start_year;
+  t += SkipYearCycles(start_year, tt_out.year);
+  for (int yr = start_year; yr < tt_out.year; yr++) {
     t += DaysInYear(yr);
   }
-  for (int yr = tt_out.year; yr < Options.julian_start_year; yr++) {
+  for (int yr = tt_out.year; yr < start_year; yr++) {
     t -= DaysInYear(yr);
   }
 
