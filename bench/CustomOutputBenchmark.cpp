@@ -7,10 +7,13 @@
 // Prints, at 1,000 and 10,000 HRUs, the time per HRU-step of the custom
 // outputs and of the hand loop and R = custom outputs / hand loop (each the
 // least of 3 alternating repetitions).
+//
+// Usage: jendo_bench_custom_outputs [--smoke]   (--smoke: 50 HRUs, 90 steps, once)
+#include "BenchSupport.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,8 +31,8 @@
 namespace {
 
 constexpr int N_BASINS = 10;
-constexpr int N_STEPS = 3650;
-constexpr int REPETITIONS = 3;
+int N_STEPS = 3650;
+int REPETITIONS = 3;
 
 // The store's value in HRU k after step n: varies from HRU to HRU and step to step.
 double Value(int k, int n) { return 50.0 + (k % 17) + 0.5 * ((n * 7 + k) % 31); }
@@ -107,15 +110,27 @@ double RunHand(CModel &m, int iSoil, const std::string &mean_path, const std::st
         median_out << q2 << ',';
       }
     }
-    mean_out << std::endl;
+    mean_out << '\n';
     n_mean = 0;
     if (month_ends) {
-      median_out << std::endl;
+      median_out << '\n';
       n_median = 0;
     }
   }
   const auto end = std::chrono::steady_clock::now();
   return std::chrono::duration<double>(end - start).count();
+}
+
+// Months that end within the run: the last one is still open.
+size_t MonthsClosed() {
+  size_t months = 0;
+  time_struct start, end;
+  for (int n = 0; n < N_STEPS; n++) {
+    JulianConvert(n * Options.timestep, Options.julian_start_day, Options.julian_start_year, start);
+    JulianConvert((n + 1) * Options.timestep, Options.julian_start_day, Options.julian_start_year, end);
+    months += start.month != end.month ? 1 : 0;
+  }
+  return months;
 }
 
 bool Measure(int nHRUs, const std::string &dir) {
@@ -142,7 +157,7 @@ bool Measure(int nHRUs, const std::string &dir) {
   }
   const bool same = RowsOf(dir + "mean.csv") == RowsOf(dir + "hand_mean.csv") &&
                     RowsOf(dir + "median.csv") == RowsOf(dir + "hand_median.csv") &&
-                    RowsOf(dir + "median.csv").size() == 119;  // December 2010 is still open
+                    RowsOf(dir + "median.csv").size() == MonthsClosed();
   const double per = 1e9 / (static_cast<double>(nHRUs) * N_STEPS);
   std::printf("%6d HRUs  custom outputs %7.1f ns/HRU-step  hand loop %7.1f ns/HRU-step  R %.2f%s\n", nHRUs,
               best.custom * per, best.hand * per, best.custom / best.hand, same ? "" : "  ROWS DIFFER");
@@ -151,12 +166,16 @@ bool Measure(int nHRUs, const std::string &dir) {
 
 }  // namespace
 
-int main() {
-  const std::string dir = (std::filesystem::temp_directory_path() / "jendo_bench_custom/").string();
-  std::filesystem::create_directories(dir);
+int main(int argc, char **argv) {
+  std::vector<int> sizes = {1000, 10000};
+  if (bench::Smoke(argc, argv)) {
+    sizes = {50};
+    N_STEPS = 90;
+    REPETITIONS = 1;
+  }
+  bench::CScratchDir scratch("custom_outputs");
   Options.silent_mode = true;
   bool ok = true;
-  for (int n : {1000, 10000}) { ok = Measure(n, dir) && ok; }
-  if (ok) { std::filesystem::remove_all(dir); }
+  for (int n : sizes) { ok = Measure(n, scratch.Path()) && ok; }
   return ok ? 0 : 1;
 }

@@ -16,9 +16,12 @@
 // DIR" writes the records themselves, one file per set, to compare two
 // builds field by field.
 //
-// Usage: jendo_bench_forcing [--dump DIR] [--only SET] [repetitions]
+// Usage: jendo_bench_forcing [--dump DIR] [--only SET] [--smoke] [repetitions]
 //   repetitions: default 5, 0 checks only; --only times the sets whose names
-//   begin so, without the check (for a profiler).
+//   begin so, without the check (for a profiler); --smoke checks, then times
+//   each set once on 50 HRUs and 10 steps, whose records it does not compare.
+#include "BenchSupport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -26,7 +29,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -549,9 +551,12 @@ struct TimedSet {
   bool own_latitudes;  // every HRU at its own latitude, as HRU centroids usually lie
 };
 
+bool g_smoke = false;
+
 bool Time(const TimedSet &timed, int repetitions) {
-  const MethodSet &set = timed.set;
-  const int nHRUs = timed.nHRUs;
+  MethodSet set = timed.set;
+  const int nHRUs = g_smoke ? std::min(timed.nHRUs, 50) : timed.nHRUs;
+  if (g_smoke) { set.nSteps = std::min(set.nSteps, 10); }
   PrepareOptions(set);
   CModel *pM = BuildModel({nHRUs, false, timed.own_latitudes}, DaysOfData(set));
   time_struct tt;
@@ -582,11 +587,12 @@ bool Time(const TimedSet &timed, int repetitions) {
   const double ns_forcing = 1e9 * s_forcing / HRU_steps;
   const double ns_solver = 1e9 * s_solver / HRU_steps;
   const double ns_plain = 1e9 * s_plain / HRU_steps;
-  const bool same = d.Value() == set.digest;
+  const bool same = g_smoke || d.Value() == set.digest;
   std::printf("%-26s %5d HRUs %6d steps   forcing %8.1f ns/HRU-step   solver %6.1f ns/HRU-step   "
               "plain weighting %6.1f ns/HRU-step   forcing/plain %6.1f   records %016llx %s%s\n",
               set.name, nHRUs, set.nSteps, ns_forcing, ns_solver, ns_plain, ns_forcing / ns_plain,
-              static_cast<unsigned long long>(d.Value()), same ? "same as untuned" : "DIFFER FROM THE UNTUNED UPDATE",
+              static_cast<unsigned long long>(d.Value()),
+              g_smoke ? "not compared" : same ? "same as untuned" : "DIFFER FROM THE UNTUNED UPDATE",
               check > 0.0 ? "" : " (no plain sums)");
   pModel = nullptr;
   delete pM;
@@ -610,17 +616,15 @@ int main(int argc, char **argv) {
       dump_dir = argv[++i];
     } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
       only = argv[++i];
+    } else if (std::strcmp(argv[i], "--smoke") == 0) {
+      g_smoke = true;
+      repetitions = 1;
     } else {
       repetitions = std::atoi(argv[i]);
     }
   }
   // The runs' files (warnings, outputs) go to a scratch directory, not the tree.
-  std::string scratch = (std::filesystem::temp_directory_path() / "jendo_bench_forcing_XXXXXX").string();
-  if (mkdtemp(scratch.data()) == nullptr) {
-    std::printf("no scratch directory\n");
-    return 1;
-  }
-  g_output_directory = scratch + "/";
+  bench::CScratchDir scratch("forcing");
   g_suppress_warnings = true;
   bool same = true;
   if (only == nullptr) {
@@ -637,6 +641,5 @@ int main(int argc, char **argv) {
       same = Time(timed, repetitions) && same;
     }
   }
-  std::filesystem::remove_all(scratch);
   return same ? 0 : 1;
 }

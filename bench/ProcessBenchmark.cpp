@@ -6,7 +6,10 @@
 //     production store, percolation, the two unit hydrographs, exchange,
 //     routing store) stepped by the solver under ORDERED_SERIES, beside a
 //     hand-written loop of the same equations in the same order on flat
-//     arrays; the final stores must agree, and the ratio of the times is printed.
+//     arrays; the final stores must agree, or the benchmark fails, and the
+//     ratio of the times is printed.
+//
+// Usage: jendo_bench_processes [--smoke]   (--smoke: 50 HRUs, 30 steps, once)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "forcing/Gauge.h"
 #include "forcing/TimeSeries.h"
 #include "foundation/DateTime.h"
@@ -67,10 +71,10 @@
 
 namespace {
 
-constexpr int N_HRUS = 1000;
-constexpr int N_PASSES = 200;  // passes over the HRUs per timing of a variant
-constexpr int N_REPEATS = 3;   // the fastest timing counts
-constexpr int N_DAYS = 365;    // steps of the GR4J-like run
+int N_HRUS = 1000;
+int N_PASSES = 200;  // passes over the HRUs per timing of a variant
+int N_REPEATS = 3;   // the fastest timing counts
+int N_DAYS = 365;    // steps of the GR4J-like run
 
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
@@ -523,7 +527,8 @@ void HandStep(HandHRU &h, double P, double E, const double *u1, int N1, const do
   h.SW = 0.0;  // to the sub-basin
 }
 
-void TimeGR4J() {
+// False when the solver and the hand loop disagree.
+bool TimeGR4J() {
   SetOptionStartValues(Options);
   Options.silent_mode = true;
   Options.sol_method = ORDERED_SERIES;
@@ -613,21 +618,27 @@ void TimeGR4J() {
   std::printf("  hand loop   %8.1f ns per HRU-step\n", hand_s * 1e9 / HRU_steps);
   std::printf("  ratio       %8.2f (solver / hand loop); largest relative difference of the stores %.2e\n",
               solver_s / hand_s, max_diff);
-  if (!(max_diff < 1e-9)) {
-    std::printf("  FAILED: the solver and the hand loop disagree\n");
-  }
+  const bool same = max_diff < 1e-9;
+  if (!same) { std::printf("  FAILED: the solver and the hand loop disagree\n"); }
   pModel = nullptr;
   delete pM;
+  return same;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  if (bench::Smoke(argc, argv)) {
+    N_HRUS = 50;
+    N_PASSES = 1;
+    N_REPEATS = 1;
+    N_DAYS = 30;
+  }
+  bench::CScratchDir scratch("processes");
   SetOptionStartValues(Options);
   Options.silent_mode = true;
   Options.timestep = 1.0;
   Options.duration = 1.0;
   TimeRates();
-  TimeGR4J();
-  return 0;
+  return TimeGR4J() ? 0 : 1;
 }

@@ -6,6 +6,9 @@
 // the two times is printed. Target: at most 2.
 //
 //   jendo_bench_reader [years]      (default 10)
+//   jendo_bench_reader --smoke      (two days, 200 HRUs)
+#include "BenchSupport.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +37,7 @@
 namespace {
 
 constexpr int N_GAUGES = 250;
-constexpr int N_HRUS = 10000;
+int N_HRUS = 10000;
 constexpr int HOURS_PER_YEAR = 8760;
 
 // A value that looks like a measured one: a few digits with a decimal point.
@@ -80,33 +83,6 @@ void WriteHRUFile(const std::string &path) {
   out << ":EndHRUs\n";
 }
 
-bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
-
-// The plainest read of the same bytes: lines, words split in place, strtod.
-double RawPass(const std::string &path, long &nWords) {
-  std::ifstream in(path);
-  std::string line;
-  double sum = 0.0;
-  nWords = 0;
-  while (std::getline(in, line)) {
-    char *p = &line[0];
-    char *end = p + line.size();
-    while (p < end) {
-      while (p < end && IsDelimiter(*p)) { p++; }
-      if (p == end) { break; }
-      char *word = p;
-      while (p < end && !IsDelimiter(*p)) { p++; }
-      *p = '\0';  // the delimiter, or the string's own terminator
-      char *stop = nullptr;
-      const double v = std::strtod(word, &stop);
-      sum += (stop == word) ? 0.0 : v;
-      nWords++;
-      p++;
-    }
-  }
-  return sum;
-}
-
 double TokenizerPass(const std::string &path, long &nWords) {
   std::ifstream in(path);
   CParser parser(in, path, 0);
@@ -134,14 +110,9 @@ double Seconds(Pass pass) {
 // classes, profile and sub-basins, or the gauges a data table names.
 enum class Prepared { NOTHING, GAUGES, BASINS };
 
-// The readers' warnings go to the errors file of this directory, not the working one.
-std::string g_bench_dir;
-
 CModel *PreparedModel(Prepared what) {
   SetOptionStartValues(Options);
   Options.silent_mode = true;
-  Options.output_dir = g_bench_dir;
-  g_output_directory = g_bench_dir;
   Options.routing = ROUTE_NONE;
   CModel *m = new CModel(SOIL_MULTILAYER, 2, Options);
   pModel = m;
@@ -188,7 +159,7 @@ bool CompareReader(const char *label, const std::string &path, bool (*reader)(CM
   double raw = 1e99, full = 1e99;
   const int reps = std::filesystem::file_size(path) < 10000000 ? 7 : 2;
   for (int rep = 0; rep < reps; rep++) {
-    raw = std::min(raw, Seconds([&] { RawPass(path, words); }));
+    raw = std::min(raw, Seconds([&] { bench::RawRead(path, words); }));
     full = std::min(full, ReaderSeconds(path, reader, what, made));
   }
   std::printf("%-22s %8.1f MB %11ld words   raw %7.3f s   full reader     %7.3f s   ratio %5.2f\n", label,
@@ -203,7 +174,7 @@ bool Compare(const char *label, const std::string &path) {
   // Each pass twice, the better time kept: the first read also warms the file cache.
   double raw = 1e99, tok = 1e99;
   for (int rep = 0; rep < 2; rep++) {
-    raw = std::min(raw, Seconds([&] { rawSum = RawPass(path, rawWords); }));
+    raw = std::min(raw, Seconds([&] { rawSum = bench::RawRead(path, rawWords); }));
     tok = std::min(tok, Seconds([&] { tokSum = TokenizerPass(path, tokWords); }));
   }
   const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1.0e6;
@@ -217,22 +188,19 @@ bool Compare(const char *label, const std::string &path) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
-  const int years = argc > 1 ? std::atoi(argv[1]) : 10;
+  const bool smoke = bench::Smoke(argc, argv);
+  const int years = smoke ? 1 : argc > 1 ? std::atoi(argv[1]) : 10;
   if (years < 1) {
-    std::fprintf(stderr, "usage: jendo_bench_reader [years >= 1]\n");
+    std::fprintf(stderr, "usage: jendo_bench_reader [years >= 1 | --smoke]\n");
     return 2;
   }
-  const long nRows = static_cast<long>(years) * HOURS_PER_YEAR;
+  const long nRows = smoke ? 48 : static_cast<long>(years) * HOURS_PER_YEAR;
+  if (smoke) { N_HRUS = 200; }
 
-  std::string pattern = (std::filesystem::temp_directory_path() / "jendo_bench_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::fprintf(stderr, "cannot create a temporary directory\n");
-    return 1;
-  }
-  const std::string dir = pattern + "/";
-  g_bench_dir = dir;
-  std::printf("Writing %d years of hourly data for %d gauges and %d HRUs to %s\n", years, N_GAUGES, N_HRUS,
-              dir.c_str());
+  // The files, and the readers' warnings, in a scratch directory of this run.
+  bench::CScratchDir scratch("reader");
+  const std::string dir = scratch.Path();
+  std::printf("Writing %ld hours of data for %d gauges and %d HRUs to %s\n", nRows, N_GAUGES, N_HRUS, dir.c_str());
   WriteGaugeTable(dir + "table.jdt", nRows);
   WriteDataBlocks(dir + "blocks.jdt", nRows);
   WriteHRUFile(dir + "basin.jdh");
@@ -247,8 +215,5 @@ int main(int argc, char *argv[]) {
   ok = CompareReader("gauge data table", dir + "table.jdt", ParseTimeSeriesFile, Prepared::GAUGES, N_GAUGES) && ok;
   ok = CompareReader("per-gauge data blocks", dir + "blocks.jdt", ParseTimeSeriesFile, Prepared::NOTHING, N_GAUGES) &&
        ok;
-
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   return ok ? 0 : 1;
 }

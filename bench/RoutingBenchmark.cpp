@@ -4,14 +4,19 @@
 // set against a hand-written loop of the same arithmetic on plain arrays
 // (history shifts, convolutions, the method's formula, the storage
 // bookkeeping and the reservoir's Newton iteration), run on the same network
-// and inflows in the same process, and the two outlets' flows are compared.
+// and inflows in the same process; the two outlets' flows must agree, or the
+// benchmark fails.
+//
+// Usage: jendo_bench_routing [--smoke]   (--smoke: 20 sub-basins, 30 steps)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "forcing/Gauge.h"
+#include "forcing/TimeSeries.h"
 #include "foundation/Constants.h"
 #include "foundation/DateTime.h"
 #include "foundation/Globals.h"
@@ -29,8 +34,8 @@
 
 namespace {
 
-constexpr int N_BASINS = 1000;
-constexpr int N_STEPS = 3650;
+int N_BASINS = 1000;
+int N_STEPS = 3650;
 constexpr double CELERITY = 1.0, WIDTH = 20.0, SLOPE = 0.001;  // m/s, m, m/m
 constexpr double REACH = 40000.0;                             // m
 constexpr double RES_AV = 2.0e6, RES_AQ = 10.0, RES_BQ = 1.5, RES_AA = 2.0e5;  // the reservoirs' power laws
@@ -78,7 +83,13 @@ CModel *BuildModel(bool tree, bool reservoirs) {
     pM->AddHRU(pHRU);
     pB->AddHRU(pHRU);
   }
-  pM->AddGauge(new CGauge("BENCH_GAUGE", 45.0, -80.0, 300.0));
+  // Gauge initialisation wants precipitation and daily temperatures; the
+  // routing reads none of them.
+  CGauge *pGauge = new CGauge("BENCH_GAUGE", 45.0, -80.0, 300.0);
+  pM->AddGauge(pGauge);
+  for (forcing_type f : {PRECIP, TEMP_DAILY_MIN, TEMP_DAILY_MAX}) {
+    pGauge->AddTimeSeries(new CTimeSeries(ForcingToString(f), "", 0.0), f);
+  }
   pM->Initialize(Options);
   return pM;
 }
@@ -269,7 +280,8 @@ double RunReference(const CModel &m, routing_method method, bool reservoirs, std
   return outlets;
 }
 
-void Run(routing_method method, const char *name, bool tree, bool reservoirs) {
+// False when the model's outlet flow is not the reference's.
+bool Run(routing_method method, const char *name, bool tree, bool reservoirs) {
   SetOptionStartValues(Options);
   Options.silent_mode = true;
   Options.timestep = 1.0;
@@ -289,16 +301,24 @@ void Run(routing_method method, const char *name, bool tree, bool reservoirs) {
   const double steps = static_cast<double>(N_BASINS) * N_STEPS;
   const double ns_ref = std::chrono::duration<double, std::nano>(r1 - r0).count() / steps;
   const double ns = std::chrono::duration<double, std::nano>(r2 - r1).count() / steps;
+  const bool same = std::fabs(out - ref) <= 1e-9 * std::fabs(ref);
   std::printf("%-22s %-5s %-3s %8.1f ns per sub-basin-step   reference %7.1f   ratio %5.2f   outlet %.6g (reference "
-              "%.6g)\n",
-              name, tree ? "tree" : "chain", reservoirs ? "res" : "", ns, ns_ref, ns / ns_ref, out, ref);
+              "%.6g)%s\n",
+              name, tree ? "tree" : "chain", reservoirs ? "res" : "", ns, ns_ref, ns / ns_ref, out, ref,
+              same ? "" : "  DIFFERS");
   pModel = nullptr;
   delete pM;
+  return same;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  if (bench::Smoke(argc, argv)) {
+    N_BASINS = 20;
+    N_STEPS = 30;
+  }
+  bench::CScratchDir scratch("routing");
   std::printf("Channel routing: %d sub-basins, %d daily steps, triangular unit hydrographs\n", N_BASINS, N_STEPS);
   const std::pair<routing_method, const char *> methods[] = {
       {ROUTE_NONE, "ROUTE_NONE"},
@@ -309,10 +329,12 @@ int main() {
       {ROUTE_DIFFUSIVE_WAVE, "ROUTE_DIFFUSIVE_WAVE"},
       {ROUTE_HYDROLOGIC, "ROUTE_HYDROLOGIC"},
   };
+  bool ok = true;
   for (bool tree : {false, true}) {
-    for (const auto &m : methods) { Run(m.first, m.second, tree, false); }
+    for (const auto &m : methods) { ok = Run(m.first, m.second, tree, false) && ok; }
   }
-  Run(ROUTE_STORAGECOEFF, "ROUTE_STORAGECOEFF", false, true);
-  Run(ROUTE_STORAGECOEFF, "ROUTE_STORAGECOEFF", true, true);
-  return g_sink == 1.2345 ? 1 : 0;
+  ok = Run(ROUTE_STORAGECOEFF, "ROUTE_STORAGECOEFF", false, true) && ok;
+  ok = Run(ROUTE_STORAGECOEFF, "ROUTE_STORAGECOEFF", true, true) && ok;
+  if (!ok) { std::printf("FAILED: the model's outlet flows are not those of the reference\n"); }
+  return ok && g_sink != 1.2345 ? 0 : 1;
 }

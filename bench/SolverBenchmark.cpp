@@ -9,6 +9,8 @@
 // (each the least of 5 alternating repetitions), and ITER_HEUN's time as a
 // multiple of EULER's for the same model.
 //
+// Usage: jendo_bench_solver [--smoke]   (--smoke: 100 HRUs, 30 steps, once)
+//
 // The input keeps the stores near a steady state: stores that drained towards
 // zero would reach subnormal numbers and time the floating-point unit instead.
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "forcing/Gauge.h"
 #include "forcing/TimeSeries.h"
 #include "foundation/Constants.h"
@@ -43,7 +46,7 @@
 namespace {
 
 constexpr int N_BASINS = 10;
-constexpr int REPETITIONS = 5;
+int REPETITIONS = 5;
 
 // The model's constants, shared by the solver's processes and the hand loop.
 constexpr double INPUT_RATE = 3.0;     // mm/d
@@ -230,7 +233,7 @@ double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_c
 void ResetOptions(numerical_method method, int nSteps) {
   SetOptionStartValues(Options);
   Options.silent_mode = true;
-  g_suppress_warnings = true;  // the classes' completion warnings would land in the working directory
+  g_suppress_warnings = true;
   Options.sol_method = method;
   Options.routing = ROUTE_NONE;  // the sub-basins have no channel profile
   Options.timestep = 1.0;
@@ -282,17 +285,22 @@ bool Repetition(numerical_method method, int nHRUs, int nSteps, Timing &best) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
   struct Size {
     int nHRUs, nSteps;
   };
-  const Size sizes[] = {{1000, 3650}, {10000, 365}};
+  std::vector<Size> sizes = {{1000, 3650}, {10000, 365}};
+  if (bench::Smoke(argc, argv)) {
+    sizes = {{100, 30}};
+    REPETITIONS = 1;
+  }
+  bench::CScratchDir scratch("solver");
   std::printf("MassEnergyBalance against a hand-written loop: %d sub-basins, 6 processes, daily steps,\n"
               "least of %d alternating repetitions\n\n",
               N_BASINS, REPETITIONS);
   std::printf("%7s  %-15s %14s %14s %8s\n", "HRUs", "method", "solver ns/HRU", "hand ns/HRU", "R");
-  double euler_ns[2] = {0, 0};
-  for (int s = 0; s < 2; s++) {
+  std::vector<double> euler_ns(sizes.size(), 0.0);
+  for (size_t s = 0; s < sizes.size(); s++) {
     const Size &z = sizes[s];
     const double HRU_steps = static_cast<double>(z.nHRUs) * z.nSteps;
     Timing euler, ordered, heun;
@@ -315,6 +323,8 @@ int main() {
                 "", "", heun.solver / euler.solver);
     euler_ns[s] = euler.solver / HRU_steps * 1e9;
   }
-  std::printf("\nEULER per HRU-step, 10,000 HRUs against 1,000: %.2f x\n", euler_ns[1] / euler_ns[0]);
+  if (sizes.size() == 2) {
+    std::printf("\nEULER per HRU-step, 10,000 HRUs against 1,000: %.2f x\n", euler_ns[1] / euler_ns[0]);
+  }
   return 0;
 }

@@ -9,6 +9,8 @@
 // Prints the time per HRU-step of the solver with and without the tracer, of
 // the hand loop with it, R = solver / hand loop (both with the tracer) and
 // what the tracer adds to a step; each the least of 5 alternating repetitions.
+//
+// Usage: jendo_bench_transport [--smoke]   (--smoke: 50 HRUs, 30 steps, once)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "forcing/Gauge.h"
 #include "forcing/TimeSeries.h"
 #include "foundation/Constants.h"
@@ -40,10 +43,10 @@
 
 namespace {
 
-constexpr int N_HRUS = 1000;
+int N_HRUS = 1000;
 constexpr int N_BASINS = 10;
-constexpr int N_STEPS = 1000;
-constexpr int REPETITIONS = 5;
+int N_STEPS = 1000;
+int REPETITIONS = 5;
 
 constexpr double INPUT_RATE = 3.0;  // mm/d, ATMOS_PRECIP -> PONDED_WATER
 constexpr int N_LINEAR = 5;
@@ -271,13 +274,13 @@ double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_c
 void ResetOptions() {
   SetOptionStartValues(Options);
   Options.silent_mode = true;
-  g_suppress_warnings = true;  // the classes' completion warnings would land in the working directory
+  g_suppress_warnings = true;
   Options.sol_method = ORDERED_SERIES;
   Options.routing = ROUTE_NONE;  // the sub-basins have no channel profile
   Options.catchment_routing = ROUTE_DUMP;
   Options.timestep = 1.0;
   Options.duration = N_STEPS;
-  Options.output_format = OUTPUT_NONE;  // no files in the working directory
+  Options.output_format = OUTPUT_NONE;
 }
 
 struct Timing {
@@ -327,7 +330,13 @@ bool Repetition(Timing &best) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  if (bench::Smoke(argc, argv)) {
+    N_HRUS = 50;
+    N_STEPS = 30;
+    REPETITIONS = 1;
+  }
+  bench::CScratchDir scratch("transport");
   std::printf("Constituent transport: %d HRUs in %d sub-basins, 6 water processes, one tracer with advection and\n"
               "analytic decay, %d daily steps, least of %d alternating repetitions\n\n",
               N_HRUS, N_BASINS, N_STEPS, REPETITIONS);

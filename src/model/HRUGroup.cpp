@@ -14,6 +14,10 @@ void CHRUGroup::AddHRU(CHydroUnit *pHRU) {
     return;
   }
   _aHRUs.push_back(pHRU);
+  const int k = pHRU->GetGlobalIndex();
+  if (k < 0) { return; }
+  if (static_cast<size_t>(k) >= _isMember.size()) { _isMember.resize(static_cast<size_t>(k) + 1, false); }
+  _isMember[static_cast<size_t>(k)] = true;
 }
 
 CHydroUnit *CHRUGroup::GetHRU(int k) const {
@@ -25,12 +29,7 @@ CHydroUnit *CHRUGroup::GetHRU(int k) const {
 }
 
 bool CHRUGroup::IsInGroup(int k) const {
-  for (const CHydroUnit *pHRU : _aHRUs) {
-    if (pHRU->GetGlobalIndex() == k) {
-      return true;
-    }
-  }
-  return false;
+  return k >= 0 && static_cast<size_t>(k) < _isMember.size() && _isMember[static_cast<size_t>(k)];
 }
 
 void CHRUGroup::SetAsAggregator(int i) {

@@ -31,6 +31,7 @@ class CHRUGroup {
  private:
   std::string _name;
   std::vector<CHydroUnit *> _aHRUs;  // borrowed: the model owns the HRUs
+  std::vector<bool> _isMember;       // by global index, so that a membership test costs no scan
   int _globalIndex;
   bool _aAggregate[MAX_STATE_VARS];
 };

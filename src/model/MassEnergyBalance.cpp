@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -15,6 +18,8 @@
 #include "foundation/ErrorExit.h"
 #include "foundation/Globals.h"
 #include "foundation/Options.h"
+#include "foundation/StateVariables.h"
+#include "foundation/TextConversions.h"
 #include "model/HRUGroup.h"
 #include "model/HydroProcessABC.h"
 #include "model/HydroUnit.h"
@@ -78,6 +83,42 @@ inline void CopyRow(double *to, const double *from, size_t n) {
   for (size_t i = 0; i < n; i++) {
     to[i] = from[i];
   }
+}
+
+// The copy back into the HRU reads every store of the step once, and also
+// tells whether all were finite numbers. A double is infinite or NaN when
+// every bit of its exponent is set, and only then does adding one to the
+// exponent field carry into the sign bit; or-ing these sums keeps the copy
+// one vector loop of integer operations. (A running sum of the stores
+// would chain one floating-point addition to the next, and would overflow.)
+static_assert(std::numeric_limits<double>::is_iec559, "the finiteness test reads IEEE 754 doubles");
+inline bool CopyRowFinite(double *to, const double *from, size_t n) {
+  constexpr uint64_t EXPONENT = 0x7ff0000000000000ull;
+  constexpr uint64_t EXPONENT_ONE = 0x0010000000000000ull;
+  uint64_t carry = 0;
+  for (size_t i = 0; i < n; i++) {
+    to[i] = from[i];
+    uint64_t bits;
+    std::memcpy(&bits, from + i, sizeof bits);
+    carry |= (bits & EXPONENT) + EXPONENT_ONE;
+  }
+  return (carry >> 63) == 0;
+}
+
+// A value that is not a number stops the run before any row of the step
+// is written: what follows would carry it into every output and into the
+// model state a later run starts from.
+void StopNotFinite(const MassBalanceWorkspace &ws, const std::string &what, double value) {
+  ExitGracefully("MassEnergyBalance: " + what + " is not a finite number (" + to_string(value) + ") at " +
+                     ws.ttEnd.date_string + " " + DecDaysToHours(ws.ttEnd.julian_day) + ", the end of the step",
+                 EXIT_RUNTIME_FAULT);
+}
+
+void StopAtStore(const CModel &model, const MassBalanceWorkspace &ws, int k, int i, double value) {
+  StopNotFinite(ws,
+                CStateVariable::SVTypeToString(model.GetStateVarType(i), model.GetStateVarLayer(i)) + " of HRU " +
+                    std::to_string(ws.HRUs[k]->GetID()),
+                value);
 }
 
 // A rate array whose entries are 0 wherever a process may look: the loops
@@ -260,8 +301,10 @@ void SolveIterHeun(const CModel &model, const optStruct &Options, const time_str
 }
 
 // Surface water never stays in an HRU from one step to the next: it becomes
-// lateral inflow of the HRU's sub-basin.
-void CollectLateralFlow(MassBalanceWorkspace &ws, int iSW) {
+// lateral inflow of the HRU's sub-basin. The store is emptied where the
+// states are written back, so that a volume that is not a number can still
+// name the HRU it came from before it is routed.
+void CollectLateralFlow(const CModel &model, MassBalanceWorkspace &ws, int iSW) {
   for (int b = 0; b < ws.nSubBasins; b++) {
     ws.aRouted[b] = 0.0;
     ws.aQinnew[b] = 0.0;
@@ -270,9 +313,36 @@ void CollectLateralFlow(MassBalanceWorkspace &ws, int iSW) {
     return;
   }
   for (int k = 0; k < ws.nHRUs; k++) {
-    double *S = ws.Phinew(k);
-    ws.aRouted[ws.basinOf[k]] += (S[iSW] * METER_PER_MM) * ws.areaM2[k];
-    S[iSW] = 0.0;
+    ws.aRouted[ws.basinOf[k]] += (ws.Phinew(k)[iSW] * METER_PER_MM) * ws.areaM2[k];
+  }
+  for (int b = 0; b < ws.nSubBasins; b++) {
+    if (std::isfinite(ws.aRouted[b])) {
+      continue;
+    }
+    for (int k = 0; k < ws.nHRUs; k++) {
+      if (ws.basinOf[k] == b && !std::isfinite(ws.Phinew(k)[iSW])) {
+        StopAtStore(model, ws, k, iSW, ws.Phinew(k)[iSW]);
+      }
+    }
+    StopNotFinite(ws, "the lateral inflow volume of sub-basin " + std::to_string(model.GetSubBasin(b)->GetID()),
+                  ws.aRouted[b]);
+  }
+}
+
+// A flow may be a number while the volume it carries over a step is not. A
+// reservoir stops the run itself on a stage that is not a number.
+inline void CheckSubBasin(const MassBalanceWorkspace &ws, const CSubBasin &basin, double Qout, double tstep) {
+  const double values[4] = {Qout, basin.GetIntegratedOutflow(tstep), basin.GetReachStorage(),
+                            basin.GetRivuletStorage()};
+  if (std::isfinite(values[0] + values[1] + values[2] + values[3])) {
+    return;
+  }
+  const char *names[4] = {"the outflow", "the outflow volume of the step", "the channel storage",
+                          "the rivulet storage"};
+  for (int n = 0; n < 4; n++) {
+    if (!std::isfinite(values[n])) {
+      StopNotFinite(ws, std::string(names[n]) + " of sub-basin " + std::to_string(basin.GetID()), values[n]);
+    }
   }
 }
 
@@ -293,9 +363,11 @@ void RouteWaterDownstream(const CModel &model, const optStruct &Options, const t
     double res_ht = 0.0;
     pBasin->RouteWater(ws.aQoutnew.data(), res_ht, Options, tt);
     pBasin->UpdateOutflows(ws.aQoutnew.data(), res_ht, Options, false);
+    const double Qout = pBasin->GetOutflowRate();
+    CheckSubBasin(ws, *pBasin, Qout, tstep);
     const int d = model.GetDownstreamBasin(p);
     if (d != -1) {
-      ws.aQinnew[d] += pBasin->GetOutflowRate();
+      ws.aQinnew[d] += Qout;
     }
   }
 }
@@ -315,6 +387,9 @@ void RouteConstituentMass(const CModel &model, const optStruct &Options, MassBal
     double *M = ws.aRoutedMass.data() + static_cast<size_t>(ws.basinOf[k]) * nC;
     const double per_day = ws.areaM2[k] / Options.timestep;
     for (int c = 0; c < nC; c++) {
+      if (!std::isfinite(S[iMass[c]])) {
+        StopAtStore(model, ws, k, iMass[c], S[iMass[c]]);
+      }
       M[c] += S[iMass[c]] * per_day;
       S[iMass[c]] = 0.0;
     }
@@ -477,17 +552,27 @@ void MassEnergyBalance(CModel *pModel, const optStruct &Options, const time_stru
     SolveInSeries(model, Options, tt, ws, model.aCumulativeBal, model.aFlowBal);
   }
 
-  CollectLateralFlow(ws, iSW);
+  CollectLateralFlow(model, ws, iSW);
   RouteWaterDownstream(model, Options, tt, ws);
   if (nConstituents > 0) {
     RouteConstituentMass(model, Options, ws);
   }
   AggregateGroups(model, ws);
 
-  // Nothing reads an HRU's new states before all HRUs are solved.
+  // Nothing reads an HRU's new states before all HRUs are solved. Its
+  // surface water has left for the sub-basin.
   const size_t nSV = static_cast<size_t>(ws.nStateVars);
-  for (int k = 0; k < ws.nHRUs; k++) {
-    CopyRow(ws.start[k], ws.Phinew(k), nSV);
+  double *const *start = ws.start.data();
+  const double *S = ws.aPhinew.data();
+  for (int k = 0; k < ws.nHRUs; k++, S += nSV) {
+    double *to = start[k];
+    if (!CopyRowFinite(to, S, nSV)) {
+      const double *bad = std::find_if(S, S + nSV, [](double v) { return !std::isfinite(v); });
+      StopAtStore(model, ws, k, static_cast<int>(bad - S), *bad);
+    }
+    if (iSW != -1) {
+      to[iSW] = 0.0;
+    }
   }
 
   if (t + tstep >= Options.duration - END_OF_RUN_TOLERANCE) {

@@ -212,6 +212,11 @@ void CModel::AddAquiferStateVars(int nLayers) {
 void CModel::SetNumSnowLayers(int nLayers) {
   ExitGracefullyIf(nLayers < 0, "CModel::SetNumSnowLayers: cannot set negative number of snow layers",
                    EXIT_BAD_INPUT);
+  // Checked before the lists are made: a count read from a file may ask for any size.
+  ExitGracefullyIf(
+      nLayers > MAX_SV_LAYERS,
+      "CModel::SetNumSnowLayers: no more than " + std::to_string(MAX_SV_LAYERS) + " snow layers are allowed",
+      EXIT_BAD_INPUT);
   std::vector<sv_type> types(static_cast<size_t>(nLayers), SNOW);
   std::vector<int> layers(static_cast<size_t>(nLayers));
   for (int m = 0; m < nLayers; m++) {
@@ -268,12 +273,8 @@ int CModel::GetNumConnections(int j) const { return _aProcesses[j]->GetNumConnec
 // ---- look-ups ---------------------------------------------------------------
 
 CHydroUnit *CModel::GetHRUByID(int HRUID) const {
-  for (const auto &pHRU : _aHRUs) {
-    if (pHRU->GetID() == HRUID) {
-      return pHRU.get();
-    }
-  }
-  return nullptr;
+  const int k = _HRUPositions.Find(HRUID);
+  return k < 0 ? nullptr : _aHRUs[k].get();
 }
 
 CSubBasin *CModel::GetSubBasinByID(long SBID) const {
@@ -282,55 +283,42 @@ CSubBasin *CModel::GetSubBasinByID(long SBID) const {
 }
 
 int CModel::GetSubBasinIndex(long SBID) const {
-  if (SBID < 0) {
-    return -1;
-  }  // a negative downstream ID marks an outlet
-  for (size_t p = 0; p < _aBasins.size(); p++) {
-    if (_aBasins[p]->GetID() == SBID) {
-      return static_cast<int>(p);
-    }
-  }
-  return -2;
+  if (SBID < 0) { return -1; }  // a negative downstream ID marks an outlet
+  const int p = _basinPositions.Find(SBID);
+  return p < 0 ? -2 : p;
 }
 
 CHRUGroup *CModel::GetHRUGroup(const std::string &name) const {
-  for (const auto &group : _aHRUGroups) {
-    if (group->GetName() == name) {
-      return group.get();
-    }
-  }
-  return nullptr;
+  const int kk = _groupPositions.Find(name);
+  return kk < 0 ? nullptr : _aHRUGroups[kk].get();
 }
 
-int CModel::GetGaugeIndexFromName(const std::string &name) const {
-  for (size_t g = 0; g < _aGauges.size(); g++) {
-    if (_aGauges[g]->GetName() == name) {
-      return static_cast<int>(g);
-    }
-  }
-  return -1;
-}
+int CModel::GetGaugeIndexFromName(const std::string &name) const { return _gaugePositions.Find(name); }
 
 // ---- registration -----------------------------------------------------------
 
 void CModel::AddHRU(CHydroUnit *pHRU) {
   ExitGracefullyIf(pHRU == nullptr, "CModel::AddHRU: adding NULL HRU", EXIT_BAD_INPUT);
   _aHRUs.emplace_back(pHRU);
+  _HRUPositions.Add(pHRU->GetID(), GetNumHRUs() - 1);
 }
 
 void CModel::AddHRUGroup(CHRUGroup *pHRUGroup) {
   ExitGracefullyIf(pHRUGroup == nullptr, "CModel::AddHRUGroup: adding NULL HRU Group", EXIT_BAD_INPUT);
   _aHRUGroups.emplace_back(pHRUGroup);
+  _groupPositions.Add(pHRUGroup->GetName(), GetNumHRUGroups() - 1);
 }
 
 void CModel::AddSubBasin(CSubBasin *pSB) {
   ExitGracefullyIf(pSB == nullptr, "CModel::AddSubBasin: adding NULL SubBasin", EXIT_BAD_INPUT);
   _aBasins.emplace_back(pSB);
+  _basinPositions.Add(pSB->GetID(), GetNumSubBasins() - 1);
 }
 
 void CModel::AddGauge(CGauge *pGage) {
   ExitGracefullyIf(pGage == nullptr, "CModel::AddGauge: adding NULL Gauge", EXIT_BAD_INPUT);
   _aGauges.emplace_back(pGage);  // owned before the check, so a stop leaves nothing adrift
+  _gaugePositions.Add(pGage->GetName(), GetNumGauges() - 1);
   ExitGracefullyIf(GetNumGauges() > MAX_GAUGES,
                    "CModel::AddGauge: no more than " + std::to_string(MAX_GAUGES) + " gauges are allowed",
                    EXIT_BAD_INPUT);

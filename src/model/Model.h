@@ -12,6 +12,7 @@
 #include "foundation/Forcings.h"
 #include "foundation/Options.h"
 #include "model/BalanceTable.h"
+#include "model/FirstPositions.h"
 #include "model/ModelABC.h"
 #include "properties/ParameterMarkers.h"
 
@@ -233,6 +234,9 @@ class CModel final : public CModelABC {
   int _maxBasinOrder = 0;
   std::vector<int> _aOrderedBasins;    // positions, upstream first
   std::vector<int> _aDownstreamBasin;  // -1 at an outlet
+  CFirstPositions<int> _HRUPositions;  // by ID
+  CFirstPositions<long> _basinPositions;
+  CFirstPositions<std::string> _groupPositions, _gaugePositions;  // by name
 
   std::vector<sv_type> _aStateVarTypes;
   std::vector<int> _aStateVarLayers;      // -1 for a single-layer type

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "forcing/Gauge.h"
 #include "forcing/TimeSeries.h"
@@ -64,6 +66,19 @@ int WatershedUTMZone(const CModel &model) {
   const double lambda = sum_area > 0.0 ? sum_lon / sum_area : sum_plain / model.GetNumHRUs();
   return static_cast<int>(std::floor((180.0 + lambda) / 6.0)) + 1;
 }
+
+// The position of the first object whose ID an earlier one has, -1 when
+// every ID is unique; hashed, as a hundred thousand HRUs compared pairwise
+// take minutes.
+template <class Object>
+int FirstRepeatedID(const std::vector<std::unique_ptr<Object>> &objects) {
+  std::unordered_set<long> seen;
+  seen.reserve(objects.size());
+  for (size_t i = 0; i < objects.size(); i++) {
+    if (!seen.insert(objects[i]->GetID()).second) { return static_cast<int>(i); }
+  }
+  return -1;
+}
 }  // namespace
 
 void CModel::Initialize(const optStruct &Options) {
@@ -76,17 +91,17 @@ void CModel::Initialize(const optStruct &Options) {
   ExitGracefullyIf(_aProcesses.empty(),
                    "CModel::Initialize: must have at least one hydrological process included in model",
                    EXIT_BAD_INPUT);
-  for (size_t p = 0; p < _aBasins.size(); p++) {
-    for (size_t pp = p + 1; pp < _aBasins.size(); pp++) {
-      ExitGracefullyIf(_aBasins[p]->GetID() == _aBasins[pp]->GetID(),
-                       "CModel::Initialize: non-unique basin identifier found", EXIT_BAD_INPUT);
-    }
+  const int basin = FirstRepeatedID(_aBasins);
+  if (basin >= 0) {
+    ExitGracefully("CModel::Initialize: non-unique basin identifier found: two sub-basins have ID " +
+                       std::to_string(_aBasins[basin]->GetID()),
+                   EXIT_BAD_INPUT);
   }
-  for (size_t k = 0; k < _aHRUs.size(); k++) {
-    for (size_t kk = k + 1; kk < _aHRUs.size(); kk++) {
-      ExitGracefullyIf(_aHRUs[k]->GetID() == _aHRUs[kk]->GetID(),
-                       "CModel::Initialize: non-unique HRU identifier found", EXIT_BAD_INPUT);
-    }
+  const int HRU = FirstRepeatedID(_aHRUs);
+  if (HRU >= 0) {
+    ExitGracefully("CModel::Initialize: non-unique HRU identifier found: two HRUs have ID " +
+                       std::to_string(_aHRUs[HRU]->GetID()),
+                   EXIT_BAD_INPUT);
   }
 
   // An HRU sized its state array from the state variables that existed

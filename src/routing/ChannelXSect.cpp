@@ -106,6 +106,28 @@ void CChannelXSect::GenerateRatingCurvesFromProfile() {
     _aArea.push_back(p.area);
     _aPerim.push_back(p.perimeter);
   }
+  CheckSurveyRatingCurve();
+}
+
+// Every look-up divides by the change of flow between rating points and the
+// celerity by that of area: a survey whose panels stay dry below its
+// highest point changes by nothing, and its stage, area and celerity are not
+// numbers. The area and top width of a survey never fall as the water
+// rises; its flow may, where an end wall wets at the top level.
+void CChannelXSect::CheckSurveyRatingCurve() const {
+  bool sound = true;
+  for (size_t d = 0; d < _aQ.size(); d++) {
+    sound = sound && std::isfinite(_aQ[d]) && std::isfinite(_aArea[d]) && std::isfinite(_aTopWidth[d]);
+    if (d > 0) {
+      sound = sound && _aQ[d] != _aQ[d - 1] && _aArea[d] > _aArea[d - 1] && _aTopWidth[d] >= _aTopWidth[d - 1];
+    }
+  }
+  ExitGracefullyIf(!sound,
+                   "CChannelXSect::Constructor: the rating curve of channel profile " + _tag +
+                       " is not usable: its areas must rise with the water level, its flows change and its top "
+                       "widths not fall, and every value must be a finite number (the survey must hold water "
+                       "below its highest point)",
+                   EXIT_BAD_INPUT);
 }
 
 channel_props CChannelXSect::GetPropsFromProfile(double h) const {
@@ -180,11 +202,7 @@ double CChannelXSect::GetDiffusivity(double Q) const {
 }
 
 CChannelXSect *CChannelXSect::StringToChannelXSect(const std::string &s) {
-  const std::string key = StringToUppercase(s);
-  for (int i = 0; i < NumChannelXSects; i++) {
-    if (StringToUppercase(pAllChannelXSects[i]->GetTag()) == key) { return pAllChannelXSects[i]; }
-  }
-  return nullptr;
+  return FindClassByTag(pAllChannelXSects, NumChannelXSects, s);
 }
 
 int CChannelXSect::GetNumChannelXSects() { return NumChannelXSects; }

@@ -68,6 +68,8 @@ class CChannelXSect {
 
   void Register();  // last in each constructor
   void GenerateRatingCurvesFromProfile();
+  // Flows, areas and top widths finite; areas rising, flows changing, top widths never falling.
+  void CheckSurveyRatingCurve() const;
   // Interval i and fraction x of Q on the rating curve.
   void FindInterval(double Q, int &i, double &x, const char *caller) const;
   double Interpolate(double Q, const std::vector<double> &values) const;

@@ -40,6 +40,7 @@ CReservoir::CReservoir(const std::string &name, long SubID, res_type typ, double
     _aQ.push_back(aQ * std::pow(h, bQ));
     _aArea.push_back(aA * std::pow(h, bA));
   }
+  CheckRelationsFinite("reservoir");
 }
 
 CReservoir::CReservoir(const std::string &name, long SubID, res_type typ, const double *stages, const double *Qs,
@@ -80,8 +81,32 @@ CReservoir::CReservoir(const std::string &name, long SubID, res_type typ, int nD
 
 CReservoir::~CReservoir() = default;
 
+void CReservoir::StopNotFinite(const char *caller, const char *what, double value, exitcode code,
+                               const std::string &detail) const {
+  ExitGracefully(std::string(caller) + ": " + what + " of reservoir " + _name + " of basin " +
+                     std::to_string(_SBID) + " is not a finite number (" + to_string(value) + ")" + detail,
+                 code);
+}
+
 std::string CReservoir::Label(const char *kind) const {
   return std::string("[bad ") + kind + ": " + _name + " " + std::to_string(_SBID) + "]";
+}
+
+// A relation that holds a value that is not a number gives one to every
+// stage interpolated next to it, and the routing's Newton loop then looks
+// up a stage that is none.
+void CReservoir::CheckRelationsFinite(const char *kind) const {
+  std::vector<const std::vector<double> *> relations = {&_aStage, &_aQ, &_aArea, &_aVolume};
+  for (const std::vector<double> &column : _aQ_back) { relations.push_back(&column); }
+  for (const std::vector<double> *values : relations) {
+    for (double v : *values) {
+      if (!std::isfinite(v)) {
+        ExitGracefully("CReservoir::constructor: stage relations must hold finite numbers only. " + Label(kind),
+                       EXIT_BAD_INPUT_NOTED);
+        return;
+      }
+    }
+  }
 }
 
 void CReservoir::BuildTable(const double *stages, const double *Qs, const double *areas, const double *volumes,
@@ -102,6 +127,7 @@ void CReservoir::BuildTable(const double *stages, const double *Qs, const double
     lowerswap(_min_stage, stages[i]);
     upperswap(_max_stage, stages[i]);
   }
+  CheckRelationsFinite(kind);
   for (int i = 1; i < N; i++) {
     ExitGracefullyIf(!(stages[i] > stages[i - 1]),
                      "CReservoir::constructor: stages must increase from row to row. " + Label(kind),
@@ -151,6 +177,10 @@ double CReservoir::Interpolate(double x, const std::vector<double> &values, bool
     return extrapolate_below ? values[0] + (values[1] - values[0]) / dh * (x - _min_stage) : values[0];
   }
   if (x >= _max_stage) { return values[N - 1] + (values[N - 1] - values[N - 2]) / dh * (x - _max_stage); }
+  // Only a stage that is not a number gets past both bounds and out of the grid.
+  if (std::isnan(x)) {
+    StopNotFinite("CReservoir::Interpolate", "the stage looked up in the relations", x, EXIT_RUNTIME_FAULT);
+  }
   const double t = (x - _min_stage) / dh;
   const int i = Min(static_cast<int>(std::floor(t)), N - 2);
   return values[i] + (values[i + 1] - values[i]) * (t - i);
@@ -167,6 +197,7 @@ double CReservoir::GetIntegratedOutflow(double tstep) const {
 // ---- initial conditions ---------------------------------------------------------
 
 void CReservoir::SetInitialFlow(double Q) {
+  if (!std::isfinite(Q)) { StopNotFinite("CReservoir::SetInitialFlow", "the initial outflow", Q, EXIT_BAD_INPUT); }
   const int N = GetNumStages();
   double h = 0.1;
   for (int i = 0; i < N; i++) {
@@ -251,6 +282,12 @@ double CReservoir::RouteWater(double Qin_old, double Qin_new, double tstep, cons
   const double e = _evap_rate;
   const double target = GetVolume(_stage) + (Qin_old + Qin_new - _Qout - e * GetArea(_stage) -
                                              (_extract_old + _extract_new)) / 2.0 * dt;
+  if (!std::isfinite(target)) {
+    StopNotFinite("CReservoir::RouteWater", "the water balance", target, EXIT_RUNTIME_FAULT,
+                  " on " + tt.date_string + ": inflow " + to_string(Qin_old) + " to " + to_string(Qin_new) +
+                      " m3/s, evaporation " + to_string(e) + " m/s, extraction " + to_string(_extract_old) + " to " +
+                      to_string(_extract_new) + " m3/s");
+  }
   if (target < 0.0) {
     WriteWarning("CReservoir::RouteWater: basin " + std::to_string(_SBID) + " dried out on " + tt.date_string,
                  false);
@@ -278,6 +315,9 @@ double CReservoir::RouteWater(double Qin_old, double Qin_new, double tstep, cons
 }
 
 void CReservoir::UpdateStage(double new_stage) {
+  if (!std::isfinite(new_stage)) {
+    StopNotFinite("CReservoir::UpdateStage", "the stage", new_stage, EXIT_RUNTIME_FAULT);
+  }
   _stage_last = _stage;
   _stage = new_stage;
   _Qout_last = _Qout;

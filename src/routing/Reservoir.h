@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+enum exitcode : int;
 class CHydroUnit;
 class CParser;
 class CTimeSeries;
@@ -119,4 +120,9 @@ class CReservoir {
   double Interpolate(double x, const std::vector<double> &values, bool extrapolate_below) const;
   double ExtractionSample(int n) const;  // m3/s of step n; 0 for a blank
   std::string Label(const char *kind) const;
+  void CheckRelationsFinite(const char *kind) const;
+  // Stops the run: what (of this reservoir) is not a finite number; the
+  // detail ends the message.
+  void StopNotFinite(const char *caller, const char *what, double value, exitcode code,
+                     const std::string &detail = "") const;
 };

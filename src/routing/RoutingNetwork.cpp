@@ -1,7 +1,10 @@
 // The model's routing network: where each sub-basin drains, how far it lies
 // from its outlet and the upstream-first order in which the solver routes;
 // and the starting flows of every sub-basin.
+#include <algorithm>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "foundation/Constants.h"
@@ -13,46 +16,71 @@
 
 namespace {
 constexpr double DAYS_PER_YEAR = 365.25;  // of the average annual runoff
+
+// Names the loop that the walk down from a sub-basin closed at `repeated`.
+void StopOnLoop(const std::vector<std::unique_ptr<CSubBasin>> &basins, const std::vector<int> &path, int repeated) {
+  std::string loop;
+  for (auto it = std::find(path.begin(), path.end(), repeated); it != path.end(); ++it) {
+    loop += std::to_string(basins[*it]->GetID()) + " -> ";
+  }
+  ExitGracefully("CModel::InitializeRoutingNetwork: exceeded maximum iterations. Circular reference in basin "
+                 "connections? Sub-basins " + loop + std::to_string(basins[repeated]->GetID()),
+                 EXIT_BAD_INPUT);
+}
 }  // namespace
 
 void CModel::InitializeRoutingNetwork() {
   const int nBasins = GetNumSubBasins();
   _aDownstreamBasin.assign(nBasins, -1);
-  _aBasinOrder.assign(nBasins, 0);
   _aOrderedBasins.clear();
   _maxBasinOrder = 0;
 
   for (int p = 0; p < nBasins; p++) {
-    const int down = GetSubBasinIndex(_aBasins[p]->GetDownstreamID());
-    ExitGracefullyIf(down == -2, "CModel::InitializeRoutingNetwork: downstream basin ID not found",
+    const long ID = _aBasins[p]->GetID(), down_ID = _aBasins[p]->GetDownstreamID();
+    const int down = GetSubBasinIndex(down_ID);
+    if (down == -2) {
+      ExitGracefully("CModel::InitializeRoutingNetwork: downstream basin ID not found: sub-basin " +
+                         std::to_string(ID) + " drains into " + std::to_string(down_ID) +
+                         ", which no sub-basin has",
                      EXIT_BAD_INPUT);
-    ExitGracefullyIf(down == p,
-                     "CModel::InitializeRoutingNetwork: subbasin empties into itself: circular reference!",
+    }
+    if (down == p) {
+      ExitGracefully("CModel::InitializeRoutingNetwork: subbasin empties into itself: circular reference! "
+                     "(sub-basin " + std::to_string(ID) + ")",
                      EXIT_BAD_INPUT);
+    }
     _aDownstreamBasin[p] = down;
   }
 
-  // The order is the length of the path to the outlet; a path longer than the
-  // number of sub-basins has visited one twice, so the connections form a loop.
+  // The order is the length of the path to the outlet. Each is found once:
+  // walk down to the first sub-basin whose order is known (or off the
+  // outlet), then number the path back up; a sub-basin met twice on one
+  // walk closes a loop.
+  constexpr int UNKNOWN = -1, ON_PATH = -2;
+  _aBasinOrder.assign(nBasins, UNKNOWN);
+  std::vector<int> path;
   for (int p = 0; p < nBasins; p++) {
-    int order = 0;
-    for (int q = _aDownstreamBasin[p]; q != -1; q = _aDownstreamBasin[q]) {
-      order++;
-      ExitGracefullyIf(
-          order >= nBasins,
-          "CModel::InitializeRoutingNetwork: exceeded maximum iterations. Circular reference in basin connections?",
-          EXIT_BAD_INPUT);
+    path.clear();
+    int q = p;
+    for (; q != -1 && _aBasinOrder[q] < 0; q = _aDownstreamBasin[q]) {
+      if (_aBasinOrder[q] == ON_PATH) {
+        StopOnLoop(_aBasins, path, q);
+        return;
+      }
+      _aBasinOrder[q] = ON_PATH;
+      path.push_back(q);
     }
-    _aBasinOrder[p] = order;
+    int order = q == -1 ? -1 : _aBasinOrder[q];
+    for (auto it = path.rbegin(); it != path.rend(); ++it) { _aBasinOrder[*it] = ++order; }
     if (order > _maxBasinOrder) { _maxBasinOrder = order; }
   }
 
-  // Farthest from the outlet first, so every sub-basin follows all that drain into it.
-  for (int order = _maxBasinOrder; order >= 0; order--) {
-    for (int p = 0; p < nBasins; p++) {
-      if (_aBasinOrder[p] == order) { _aOrderedBasins.push_back(p); }
-    }
-  }
+  // Farthest from the outlet first, so every sub-basin follows all that drain
+  // into it; equal orders keep their list order.
+  _aOrderedBasins.resize(nBasins);
+  for (int p = 0; p < nBasins; p++) { _aOrderedBasins[p] = p; }
+  std::stable_sort(_aOrderedBasins.begin(), _aOrderedBasins.end(),
+                   [this](int a, int b) { return _aBasinOrder[a] > _aBasinOrder[b]; });
 }
 
 void CModel::InitializeBasinFlows(const optStruct &Options) {

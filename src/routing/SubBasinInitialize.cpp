@@ -22,6 +22,9 @@ namespace {
 constexpr double REF_FLOW_PER_MEAN_FLOW = 10.0;  // an automatic reference flow is this many mean flows
 constexpr int FIXED_INFLOW_HISTORY = 20;         // methods that read the two newest inflows only
 constexpr double NEGATIVE_WEIGHT_TOLERANCE = 1e-12;
+// Muskingum's local step is min(K, dt): a reach that a wave crosses in a
+// moment would take this many local steps per time step and more.
+constexpr double MAX_MUSKINGUM_LOCAL_STEPS = 100000;
 
 // Entries of a history of n steps; a length no array can hold stops the run.
 int HistoryLength(double n, const std::string &who) {
@@ -106,6 +109,15 @@ void CSubBasin::CheckRoutingParameters(const optStruct &Options) const {
     ExitGracefullyIf(!(_c_ref > 0.0 && std::isfinite(_c_ref)),
                      who + ": the channel's celerity at the reference flow (" + to_string(_c_ref) +
                          " m/s) must be positive and finite",
+                     EXIT_BAD_INPUT);
+  }
+  if (Options.routing == ROUTE_MUSKINGUM || Options.routing == ROUTE_MUSKINGUM_CUNGE) {
+    const double local_steps = std::ceil(Options.timestep / GetMuskingumK(_reach_length / GetNumSegments()));
+    ExitGracefullyIf(!(local_steps <= MAX_MUSKINGUM_LOCAL_STEPS),
+                     who + ": Muskingum routing would take " + to_string(local_steps) +
+                         " local steps per time step on its reach of " + to_string(_reach_length) +
+                         " m (at most " + to_string(MAX_MUSKINGUM_LOCAL_STEPS) +
+                         "): lengthen the reach or choose another routing method",
                      EXIT_BAD_INPUT);
   }
   ExitGracefullyIf(!(_t_lag >= 0.0), who + ": TIME_LAG must not be negative", EXIT_BAD_INPUT);

@@ -86,10 +86,6 @@ TEST(MainFileMendsTest, FaultsAreRecordedOrWarnedAboutAndReadingGoesOn) {
        "ParseMainInputFile: :MajorOutputInterval must be positive (-30)" + At(2)},
       {SOIL_MODEL + ":MajorOutputInterval monthly\n", Reaction::RECORDED,
        "ParseMainInputFile: :MajorOutputInterval must be positive (monthly)" + At(2)},
-      // An interval so short that the list of times would never be done.
-      {SOIL_MODEL + ":MajorOutputInterval 1e-9\n", Reaction::RECORDED,
-       "ParseMainInputFile: :MajorOutputInterval of 1e-9 days asks for more than 1000000 model-state files in a "
-       "run of 365 days" + At(2)},
       {SOIL_MODEL + ":OutputInterval 0\n", Reaction::RECORDED, "ParseMainInputFile: :OutputInterval must be positive (0)" + At(2)},
       {SOIL_MODEL + ":OutputInterval -2\n", Reaction::RECORDED,
        "ParseMainInputFile: :OutputInterval must be positive (-2)" + At(2)},

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,26 @@ class CmvDebugReader : public CHydroProcessABC {
   void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
                         double *) const override {}
   mutable std::vector<std::vector<double>> seen;
+};
+
+// A constant rate (mm/d) from model time t0 (d) on, none before it.
+class CmvFromTimeTest : public CHydroProcessABC {
+ public:
+  CmvFromTimeTest(int from, int to, double rate, double t0)
+      : CHydroProcessABC(BASEFLOW, from, to), _rate(rate), _t0(t0) {
+    DeclareUnconstrained();
+  }
+  void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
+  void GetRatesOfChange(const double *, const CHydroUnit *, const optStruct &, const time_struct &tt,
+                        double *rates) const override {
+    rates[0] = tt.model_time >= _t0 ? _rate : 0.0;
+  }
+  void ApplyConstraints(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
+                        double *) const override {}
+
+ private:
+  double _rate;  // mm/d
+  double _t0;    // d
 };
 
 int SV(const CModel &m, sv_type type, int layer = -1) { return m.GetStateVarIndex(type, layer); }
@@ -691,6 +713,87 @@ TEST_F(MassEnergyBalanceDeathTest, FluxOfABadHRU) {
     EXPECT_STOPS_WITH(dir, m->GetFlux(k, 0, Options), "CModel::GetFlux: bad HRU index");
   }
   EXPECT_STOPS_WITH(dir, m->GetFlux(0, 1, Options), "CModel::GetFlux: bad connection index");
+}
+
+// A store, a sub-basin outflow or the water of a store that is not a finite
+// number ends the run at the end of the step that made it, naming the time,
+// the HRU or sub-basin and the store.
+TEST(NotFiniteDeathTest, TheStepThatMakesAValueThatIsNotANumberStopsTheRun) {
+  const double nan = std::nan("");
+  using Setup = std::function<void(ModelBuilder &)>;
+  auto from_time = [](sv_type from, int from_layer, sv_type to, int to_layer, double rate, double t0) {
+    return [=](CModel &m) -> CHydroProcessABC * {
+      return new CmvFromTimeTest(SV(m, from, from_layer), SV(m, to, to_layer), rate, t0);
+    };
+  };
+  auto linear = [](sv_type from, int from_layer, sv_type to, int to_layer, double k) {
+    return [=](CModel &m) -> CHydroProcessABC * {
+      return new CmvLinearTest(SV(m, from, from_layer), SV(m, to, to_layer), k);
+    };
+  };
+  struct Case {
+    numerical_method method;
+    Setup setup;
+    int steps;
+    std::string what, value;
+    double end;  // d, model time at the end of the step that stops
+    const char *label;
+  };
+  const Case cases[] = {
+      {EULER, [&](ModelBuilder &b) { b.Process(from_time(SOIL, 0, SOIL, 1, nan, 0.0)); }, 1, "SOIL[0] of HRU 1",
+       "nan", 1.0, "a rate that is not a number, EULER"},
+      {ORDERED_SERIES, [&](ModelBuilder &b) { b.Process(from_time(SOIL, 0, SOIL, 1, nan, 0.0)); }, 1,
+       "SOIL[0] of HRU 1", "nan", 1.0, "a rate that is not a number, ORDERED_SERIES"},
+      {ITER_HEUN, [&](ModelBuilder &b) { b.Process(from_time(SOIL, 0, SOIL, 1, nan, 0.0)); }, 1,
+       "SOIL[0] of HRU 1", "nan", 1.0, "a rate that is not a number, ITER_HEUN"},
+      {ORDERED_SERIES, [&](ModelBuilder &b) { b.Process(from_time(SOIL, 0, SOIL, 1, nan, 2.0)); }, 5,
+       "SOIL[0] of HRU 1", "nan", 3.0, "a rate that turns into no number on the third step"},
+      {ORDERED_SERIES,
+       [&](ModelBuilder &b) {
+         b.Process(linear(SOIL, 0, SOIL, 1, 1.0));
+         b.HRU(2, 1, 1.0).State(SOIL, 0, 1e308).State(SOIL, 1, 1e308);
+       },
+       1, "SOIL[1] of HRU 2", "inf", 1.0, "two finite stores that overflow when one drains into the other"},
+      {EULER,
+       [&](ModelBuilder &b) {
+         b.Process(linear(SOIL, 0, SURFACE_WATER, -1, 1e307));  // 1e308 mm in HRU 1, more than any in HRU 2
+         b.HRU(2, 1, 1.0).State(SOIL, 0, 100.0);
+       },
+       1, "SURFACE_WATER of HRU 2", "inf", 1.0, "surface water, emptied into the sub-basin, is checked first"},
+      {ORDERED_SERIES,
+       [&](ModelBuilder &b) {
+         b.Process(linear(SOIL, 0, SOIL, 1, 0.0));
+         b.HRU(2, 1, 1.0).State(SURFACE_WATER, -1, 1e308);
+       },
+       1, "the lateral inflow volume of sub-basin 1", "inf", 1.0,
+       "a finite depth of surface water whose volume overflows"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    ModelBuilder b;
+    b.Method(c.method).Duration(10.0).SubBasin(1, -1).HRU(1, 1, 1.0).State(SOIL, 0, 10.0).Gauge("G");
+    c.setup(b);
+    CModel *m = b.BuildInitialized();
+    time_struct end;
+    JulianConvert(c.end, Options.julian_start_day, Options.julian_start_year, end);
+    EXPECT_STOPS_WITH(dir, RunSteps(m, c.steps),
+                      "MassEnergyBalance: " + c.what + " is not a finite number (" + c.value + ") at " +
+                          end.date_string + " " + DecDaysToHours(end.julian_day) + ", the end of the step");
+  }
+}
+
+// The largest numbers either side of zero, and the smallest, are numbers: the run goes on.
+TEST(NotFiniteTest, TheLargestAndSmallestFiniteStoresRunOn) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  b.SoilLayers(4).Process([](CModel &m) { return new CmvLinearTest(SV(m, SOIL, 0), SV(m, SOIL, 1), 0.0); });
+  const double values[4] = {DBL_MAX, -DBL_MAX, DBL_TRUE_MIN, -0.0};
+  b.SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G");
+  for (int layer = 0; layer < 4; layer++) { b.State(SOIL, layer, values[layer]); }
+  CModel *m = b.BuildInitialized();
+  RunSteps(m, 2);
+  for (int layer = 0; layer < 4; layer++) { EXPECT_EQ(Value(*m, 0, SOIL, layer), values[layer]) << layer; }
 }
 
 TEST(SolverLimitsDeathTest, MoreConnectionsThanAProcessMayHave) {

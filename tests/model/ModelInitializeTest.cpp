@@ -111,12 +111,13 @@ TEST(ModelInitializeDeathTest, StructuralChecksInOrder) {
          Minimal(b);
          b.SubBasin(2, -1).SubBasin(1, -1).HRU(1, 2, 1.0);
        },
-       "CModel::Initialize: non-unique basin identifier found", "first and third sub-basin share an ID"},
+       "CModel::Initialize: non-unique basin identifier found: two sub-basins have ID 1",
+       "first and third sub-basin share an ID"},
       {[](ModelBuilder &b) {
          Minimal(b);
          b.HRU(2, 1, 1.0).HRU(3, 1, 1.0).HRU(2, 1, 1.0);
        },
-       "CModel::Initialize: non-unique HRU identifier found", "second and fourth HRU share an ID"},
+       "CModel::Initialize: non-unique HRU identifier found: two HRUs have ID 2", "second and fourth HRU share an ID"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);
@@ -167,7 +168,8 @@ TEST(ModelInitializeDeathTest, HRUGroupConditionStopsAfterTheBasinsAreSetUp) {
     grouped(b);
     b.SubBasin(2, 99).HRU(2, 2, 1.0);
     EXPECT_STOPS_WITH(dir, b.BuildInitialized(),
-                      "CModel::InitializeRoutingNetwork: downstream basin ID not found");
+                      "CModel::InitializeRoutingNetwork: downstream basin ID not found: sub-basin 2 drains into 99, "
+                      "which no sub-basin has");
   }
   {
     ScopedOutputDir dir;
@@ -594,12 +596,15 @@ TEST(RoutingNetworkDeathTest, BadConnectionsStop) {
   };
   const Case cases[] = {
       {{{1, -1}, {2, 2}},
-       "CModel::InitializeRoutingNetwork: subbasin empties into itself: circular reference!",
+       "CModel::InitializeRoutingNetwork: subbasin empties into itself: circular reference! (sub-basin 2)",
        "drains into itself"},
-      {{{1, -1}, {2, 7}}, "CModel::InitializeRoutingNetwork: downstream basin ID not found", "unknown ID"},
+      {{{1, -1}, {2, 7}},
+       "CModel::InitializeRoutingNetwork: downstream basin ID not found: sub-basin 2 drains into 7, which no "
+       "sub-basin has",
+       "unknown ID"},
       {{{1, 2}, {2, 3}, {3, 1}, {4, -1}},
        "CModel::InitializeRoutingNetwork: exceeded maximum iterations. Circular reference in basin "
-       "connections?",
+       "connections? Sub-basins 1 -> 2 -> 3 -> 1",
        "a loop of three"},
   };
   for (const Case &c : cases) {

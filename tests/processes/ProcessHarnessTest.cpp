@@ -52,6 +52,12 @@ TEST(ProcessHarnessTest, ReportsEveryKindOfFault) {
     });
     h.State(HRU_STANDARD, SOIL, 0, 100.0).State(HRU_STANDARD, PONDED_WATER, -1, 5.0);
     h.Build();
+    if (std::isnan(f.rate)) {
+      // The solver itself stops the run on a store that is not a number, naming it.
+      EXPECT_EXIT(h.Step(), ::testing::ExitedWithCode(1), "");
+      EXPECT_NE(LastLine(dir.ErrorsFilePath()).find(f.reported), std::string::npos);
+      continue;
+    }
     ::testing::TestPartResultArray reported;
     {
       ::testing::ScopedFakeTestPartResultReporter capture(

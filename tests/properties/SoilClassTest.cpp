@@ -250,6 +250,25 @@ TEST_F(SoilClassTest, LookUpByTagOrNumber) {
   }
 }
 
+// The look-up follows the registry as it grows between look-ups and after it
+// is emptied: a class made later is found, one destroyed is not.
+TEST_F(SoilClassTest, LookUpFollowsTheRegistry) {
+  CSoilClass *a = new CSoilClass("A");
+  EXPECT_EQ(CSoilClass::StringToSoilClass("A"), a);
+  EXPECT_EQ(CSoilClass::StringToSoilClass("B"), nullptr);
+  CSoilClass *b = new CSoilClass("B");
+  CSoilClass *again = new CSoilClass("a");
+  EXPECT_EQ(CSoilClass::StringToSoilClass("B"), b);
+  EXPECT_EQ(CSoilClass::StringToSoilClass("a"), a) << "the first class of a tag";
+  EXPECT_EQ(CSoilClass::StringToSoilClass("3"), again);
+  CSoilClass::DestroyAllSoilClasses();
+  EXPECT_EQ(CSoilClass::StringToSoilClass("A"), nullptr);
+  CSoilClass *c = new CSoilClass("C");
+  EXPECT_EQ(CSoilClass::StringToSoilClass("A"), nullptr);
+  EXPECT_EQ(CSoilClass::StringToSoilClass("c"), c);
+  EXPECT_EQ(CSoilClass::StringToSoilClass("1"), c);
+}
+
 // Rows in registry order; SILT_CON is 1 - SAND_CON - CLAY_CON even when that
 // is negative; markers are written as numbers; six significant digits.
 TEST_F(SoilClassTest, ParametersBlockRows) {

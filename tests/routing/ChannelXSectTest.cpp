@@ -125,6 +125,9 @@ TEST_F(ChannelXSectTest, ProfilesThatCannotCarryWaterStop) {
   const double n = 0.03;
   const double Q[2] = {0, 1}, s[2] = {0, 1}, w[2] = {1, 1}, a[2] = {0, 1}, pm[2] = {1, 3};
   const double Qflat[2] = {1, 1}, aflat[2] = {1, 1};
+  const std::string unusable =
+      "its areas must rise with the water level, its flows change and its top widths not fall, and every value "
+      "must be a finite number (the survey must hold water below its highest point)";
   struct Case {
     std::function<void()> make;
     std::string message;
@@ -147,6 +150,12 @@ TEST_F(ChannelXSectTest, ProfilesThatCannotCarryWaterStop) {
       {[&] { FromSurvey("WALL", {{3, 3, 3}, {1, 0, 1}, {n, n, n}}, 0.001); },
        "CChannelXSect::Constructor: channel profile WALL has no survey panel of positive width",
        "every point at one x"},
+      {[&] { FromSurvey("DRY", {{0, 0, 10}, {0, 5, 5}, {n, n, n}}, 0.001); },
+       "CChannelXSect::Constructor: the rating curve of channel profile DRY is not usable: " + unusable,
+       "panels that never get wet: a wall and a bank at the top"},
+      {[&] { FromSurvey("SMOOTH", {{0, 5, 10}, {1, 0, 1}, {n, 1e-320, n}}, 0.001); },
+       "CChannelXSect::Constructor: the rating curve of channel profile SMOOTH is not usable: " + unusable,
+       "a roughness so small that the flows are infinite"},
       {[&] { new CChannelXSect("ONE", 1, Q, s, w, a, pm, 0.01); },
        "CChannelXSect::Constructor: the rating table of channel profile ONE must have at least 2 rows",
        "a rating table of one row"},
@@ -163,6 +172,10 @@ TEST_F(ChannelXSectTest, ProfilesThatCannotCarryWaterStop) {
     SCOPED_TRACE(c.label);
     EXPECT_STOPS_WITH(dir, c.make(), c.message);
   }
+  // One sloping panel and a wall at its low end: the wall wets only at the top
+  // level, where the flow falls. The curve still changes everywhere: it passes.
+  const CChannelXSect *walled = FromSurvey("WALLED", {{0, 1}, {1, 0}, {n, n}}, 0.001);
+  EXPECT_LT(walled->GetPropsFromProfile(1.0).flow, walled->GetPropsFromProfile(18.0 / 19.0).flow);
   const CChannelXSect *p = new CChannelXSect("OK", 2, Q, s, w, a, pm, 0.01);
   EXPECT_STOPS_WITH(dir, p->GetDiffusivity(0.0), "CChannelXSect::Invalid channel flowrate");
 }

@@ -112,6 +112,12 @@ TEST_F(ReservoirTest, TableChecksRecordOrStop) {
        "CReservoir::constructor: stage-discharge relationships must be increasing or flat for all stages. "
        "[bad reservoir: Tab 3]",
        "a falling outflow"},
+      {{0, 1, 2}, {0, 1, 2}, {0, 5, std::nan("")},
+       "CReservoir::constructor: stage relations must hold finite numbers only. [bad reservoir: Tab 3]",
+       "a volume that is not a number"},
+      {{0, 1, 2}, {0, 1, HUGE_VAL}, {0, 5, 9},
+       "CReservoir::constructor: stage relations must hold finite numbers only. [bad reservoir: Tab 3]",
+       "an infinite outflow"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);
@@ -134,6 +140,75 @@ TEST_F(ReservoirTest, TableChecksRecordOrStop) {
   EXPECT_STOPS_WITH(dir, CReservoir("VNone", 3, RESROUTE_STANDARD, 0, days, down, columns, A, V, 3),
                     "CReservoir::constructor: a date-varying reservoir needs at least one outflow table. "
                     "[bad varying reservoir: VNone 3]");
+
+  // Relations that are not numbers, made by a power law or held in a later outflow column.
+  ResetRecordedMessages();
+  const CReservoir negative("Neg", 3, RESROUTE_STANDARD, 1000.0, 1.0, 10.0, 1.0, 1000.0, -1.0);
+  EXPECT_EQ(GetNumRecordedErrors(), 1) << "an area of 1000 / stage is infinite at stage 0";
+  EXPECT_EQ(LastLine(dir.ErrorsFilePath()),
+            "ERROR : CReservoir::constructor: stage relations must hold finite numbers only. [bad reservoir: Neg 3]");
+  ResetRecordedMessages();
+  const int two_days[2] = {1, 100};
+  const double later[3] = {0.0, std::nan(""), 2.0};
+  const double *two_columns[2] = {Q, later};
+  const double rising[3] = {0.0, 1.0, 2.0};
+  const CReservoir varying("Var", 3, RESROUTE_STANDARD, 2, two_days, rising, two_columns, A, V, 3);
+  EXPECT_EQ(GetNumRecordedErrors(), 1);
+  EXPECT_EQ(LastLine(dir.ErrorsFilePath()),
+            "ERROR : CReservoir::constructor: stage relations must hold finite numbers only. [bad reservoir: Var 3]");
+}
+
+// A value that is not a number never reaches the stage grid: the reservoir
+// stops the run and names itself, whether the value came with the initial
+// conditions or was made during the run.
+TEST_F(ReservoirTest, ValuesThatAreNotNumbersStopTheRun) {
+  const double nan = std::nan("");
+  const std::string pond = " of reservoir Pond of basin 7 is not a finite number ";
+  const time_struct tt = At(2.0);
+  const std::string on = " on " + tt.date_string + ": ";
+  struct Case {
+    std::function<void(CReservoir &)> run;
+    std::string message;
+    const char *label;
+  };
+  const Case cases[] = {
+      {[&](CReservoir &r) { r.RouteWater(nan, 6.0, 1.0, tt); },
+       "CReservoir::RouteWater: the water balance" + pond + "(nan)" + on +
+           "inflow nan to 6 m3/s, evaporation 0 m/s, extraction 0 to 0 m3/s",
+       "an inflow that is not a number"},
+      {[&](CReservoir &r) { r.RouteWater(6.0, HUGE_VAL, 1.0, tt); },
+       "CReservoir::RouteWater: the water balance" + pond + "(inf)" + on +
+           "inflow 6 to inf m3/s, evaporation 0 m/s, extraction 0 to 0 m3/s",
+       "an infinite inflow"},
+      {[&](CReservoir &r) {
+         ::Options.duration = 4.0;
+         const double extraction[4] = {1.0, HUGE_VAL, 1.0, 1.0};  // m3/s, daily
+         r.AddExtractionTimeSeries(new CTimeSeries("RESERVOIR_EXTRACTION", "7", "", ::Options.julian_start_day,
+                                                   ::Options.julian_start_year, 1.0, extraction, 4, true));
+         r.Initialize(::Options, 0.0);
+         r.UpdateFlowRules(At(1.0), ::Options);
+         r.RouteWater(6.0, 6.0, 1.0, At(1.0));
+       },
+       "CReservoir::RouteWater: the water balance" + pond + "(-inf) on " + At(1.0).date_string +
+           ": inflow 6 to 6 m3/s, evaporation 0 m/s, extraction inf to 1 m3/s",
+       "an infinite extraction"},
+      {[&](CReservoir &r) { r.UpdateStage(nan); }, "CReservoir::UpdateStage: the stage" + pond + "(nan)",
+       "a stage that is not a number"},
+      {[&](CReservoir &r) { r.CompleteStep(-HUGE_VAL, 6.0, 1.0); },
+       "CReservoir::UpdateStage: the stage" + pond + "(-inf)",
+       "an infinite routed stage"},
+      {[&](CReservoir &r) { r.SetInitialFlow(nan); },
+       "CReservoir::SetInitialFlow: the initial outflow" + pond + "(nan)", "an initial outflow that is not a number"},
+      {[&](CReservoir &r) { r.GetVolume(nan); },
+       "CReservoir::Interpolate: the stage looked up in the relations" + pond + "(nan)",
+       "a look-up at a stage that is not a number"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    CReservoir r = DefaultReservoir();
+    r.UpdateStage(0.5);
+    EXPECT_STOPS_WITH(dir, c.run(r), c.message);
+  }
 }
 
 TEST_F(ReservoirTest, DateVaryingOutflowColumns) {

@@ -217,6 +217,14 @@ TEST_F(SubBasinInitializeTest, ParametersThatCannotBeRoutedStop) {
        "an automatic reference flow without runoff is zero"},
       {ROUTE_MUSKINGUM, ROUTE_DUMP, lin, 0.0, 5.0, {}, 1.0, 0.0, head + ": the reach length must be greater than zero",
        "a reach of zero length never advances Muskingum's local step"},
+      {ROUTE_MUSKINGUM, ROUTE_DUMP, lin, 1e-6, 5.0, {}, 1.0, 0.0,
+       head + ": Muskingum routing would take 8.64e+10 local steps per time step on its reach of 1e-06 m (at most "
+              "100000): lengthen the reach or choose another routing method",
+       "a reach of a micrometre would take local steps for ever"},
+      {ROUTE_MUSKINGUM_CUNGE, ROUTE_DUMP, lin, 0.8, 5.0, {}, 1.0, 0.0,
+       head + ": Muskingum routing would take 108000 local steps per time step on its reach of 0.8 m (at most "
+              "100000): lengthen the reach or choose another routing method",
+       "just past the most local steps"},
       {ROUTE_PLUG_FLOW, ROUTE_DUMP, stalled, 1000.0, 20.0, {}, 1.0, 0.0,
        head + ": the channel's celerity at the reference flow (0 m/s) must be positive and finite",
        "a celerity of zero"},
@@ -250,6 +258,11 @@ TEST_F(SubBasinInitializeTest, ParametersThatCannotBeRoutedStop) {
   EXPECT_DOUBLE_EQ(equal.basin->GetTimeToPeak(), 0.4) << "a peak at the end passes";
   EXPECT_TRUE(IsParamAuto(equal.basin->GetReferenceCelerity())) << "no channel: nothing to look up";
   EXPECT_DOUBLE_EQ(equal.basin->GetReachStorage(), 0.0);
+
+  RoutingOptions(ROUTE_MUSKINGUM);
+  LoneBasin metre(LinearChannel("LIN", 1.0, 10.0, 0.001), 1.0, 5.0);
+  metre.Initialize(2.0, 0.0);
+  EXPECT_NEAR(metre.Step(2.0, 0.0), 2.0, 1e-9) << "a reach of a metre routes in 86400 local steps";
 }
 
 }  // namespace
