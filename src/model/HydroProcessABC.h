@@ -81,7 +81,6 @@ class CHydroProcessABC {
 
  private:
   process_type _process;
-  InputPlace _place = ScopedReaderContext::CommandPlace();
   bool cascading = false;
   std::vector<int> iCascade;
   int nCascades = 0;
@@ -90,4 +89,5 @@ class CHydroProcessABC {
   bool _cascadeSourceLimited = false;
   bool _appliesConstraints = true;
   std::vector<condition> pConditions;
+  InputPlace _place = ScopedReaderContext::CommandPlace();  // read by messages only, so kept apart
 };

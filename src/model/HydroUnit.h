@@ -142,7 +142,6 @@ class CHydroUnit {
   std::unique_ptr<Layer[]> _aLayers;  // the model's soil layers, then the aquifer stack's layers
   int _nStateVars;
   int _ID;
-  InputPlace _place = ScopedReaderContext::Here();
   int _globalIndex;
   int _subBasinIndex;
   HRU_type _type;
@@ -167,4 +166,6 @@ class CHydroUnit {
   double _latRad;     // rad
   double _latEq;      // rad, latitude of the equivalent horizontal surface
   double _solarNoon;  // d, shift of solar noon on the slope
+
+  InputPlace _place = ScopedReaderContext::Here();  // read by messages only, so kept apart
 };
