@@ -5,15 +5,20 @@
 //
 // An input that crashes, trips a sanitizer or runs past the hang limit ends
 // the process; the driver has saved it beforehand as <crash-dir>/<ext>-input
-// so that it can become a row of the bad-input catalogue.
+// so that it can become a row of the bad-input catalogue, or a file of
+// found/<ext>/, which every build runs again (--replay DIR; libFuzzer
+// builds: -runs=0 DIR).
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "FuzzRun.h"
 #include "Mutator.h"
@@ -66,7 +71,36 @@ std::string TextArgument(int argc, char *argv[], const std::string &flag, const 
 }
 }  // namespace
 
+// Every file of the directory once, in name order.
+int Replay(const FuzzTarget &t, const std::string &dir) {
+  std::vector<std::filesystem::path> inputs;
+  for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.is_regular_file()) { inputs.push_back(entry.path()); }
+  }
+  std::sort(inputs.begin(), inputs.end());
+  std::ofstream null_out("/dev/null");
+  std::streambuf *console = std::cout.rdbuf(null_out.rdbuf());
+  for (const std::filesystem::path &path : inputs) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::cerr << "fuzz " FUZZ_EXTENSION ": " << path.filename().string() << std::endl;
+    alarm(HANG_SECONDS);
+    RunOneInput(t, text.str());
+    alarm(0);
+  }
+  std::filesystem::remove_all(t.work_dir);
+  std::cout.rdbuf(console);
+  std::cout << "fuzz " FUZZ_EXTENSION ": the inputs of " << dir << " ran, none failed" << std::endl;
+  return 0;
+}
+
 int main(int argc, char *argv[]) {
+  const std::string replay = TextArgument(argc, argv, "--replay", "");
+  if (!replay.empty()) {
+    std::signal(SIGALRM, OnHang);
+    return Replay(Target(), replay);
+  }
   const long runs = Argument(argc, argv, "--runs", 100);
   const unsigned seed = static_cast<unsigned>(Argument(argc, argv, "--seed", 20260611));
   const std::string crash_dir = TextArgument(argc, argv, "--crash-dir", ".");

@@ -2,6 +2,7 @@
 // row per interval with one number per :ColumnName.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -44,14 +45,16 @@ bool IsIgnoredHeaderCommand(const std::string &w) {
 std::vector<std::unique_ptr<CTimeSeries>> CTimeSeries::ParseEnsimTb0(const std::string &filename, int &nSeries,
                                                                      forcing_type *aTypes) {
   std::vector<std::unique_ptr<CTimeSeries>> series;
-  std::ifstream in(filename);
-  if (!in) {
+  std::ifstream in;
+  if (!OpenInputFile(in, filename)) {
     ExitGracefully("ERROR opening file: " + filename, EXIT_BAD_INPUT);
     return series;
   }
-  // Line feeds bound the number of rows, so each column is allocated once.
+  // Line feeds bound the number of rows, so each column is allocated once;
+  // a pipe can be read only once, so its columns grow as they are read.
   long long line_feeds = 0;
-  {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(filename, ec)) {
     std::ifstream raw(filename, std::ios::binary);
     for (std::istreambuf_iterator<char> it(raw), end; it != end; ++it) {
       if (*it == '\n') { line_feeds++; }

@@ -69,6 +69,7 @@ void CGauge::SetSeries(std::unique_ptr<CTimeSeries> pTS, forcing_type ftype) {
   // Kinds outside the table (none of the readers makes one) would index past it.
   ExitGracefullyIf(ftype < 0 || ftype >= NUM_FORCING_KINDS, "CGauge::AddTimeSeries: invalid forcing type",
                    EXIT_RUNTIME_FAULT);
+  if (pTS != nullptr) { pTS->SetOwner("gauge " + _name); }
   const int i = _aSeriesIndex[ftype];
   if (i >= 0) {
     _aSeries[static_cast<size_t>(i)] = std::move(pTS);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ErrorExit.h"
 #include "foundation/Forcings.h"
 #include "model/HydroUnit.h"
 
@@ -48,6 +49,8 @@ class CGauge {
   int GetNumMissingData() const { return _nMissingData; }
 
   std::string GetName() const { return _name; }
+  // The command that made the gauge, for the messages of later checks.
+  const InputPlace &GetInputPlace() const { return _place; }
   location GetLocation() const { return _Loc; }
   double GetElevation() const { return _elevation; }  // masl
   double GetRainfallCorr() const { return _rainfall_corr; }
@@ -91,6 +94,7 @@ class CGauge {
   static constexpr int NUM_FORCING_KINDS = 50;
 
   std::string _name;
+  InputPlace _place = ScopedReaderContext::Here();
   location _Loc;
   double _elevation;  // masl
   std::vector<std::unique_ptr<CTimeSeries>> _aSeries;  // in the order added

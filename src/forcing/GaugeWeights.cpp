@@ -36,8 +36,9 @@ void InverseDistanceWeights(const std::vector<double> &dist, std::vector<double>
 
 void ReadWeightingFile(const std::string &filename, int nGauges, int nHRUs,
                        std::vector<std::vector<double>> &weights) {
-  std::ifstream in(filename);
-  ExitGracefullyIf(!in, "GenerateGaugeWeights:: Cannot find gauge weighting file " + filename, EXIT_BAD_INPUT);
+  std::ifstream in;
+  ExitGracefullyIf(!OpenInputFile(in, filename),
+                   "GenerateGaugeWeights:: Cannot find gauge weighting file " + filename, EXIT_BAD_INPUT);
   CParser p(in, filename, 0);
   std::vector<std::string> s;
   int Len = 0;
@@ -69,6 +70,7 @@ void ReadWeightingFile(const std::string &filename, int nGauges, int nHRUs,
 void CModel::InitializeGauges(const optStruct &Options) {
   int nMissing = 0;
   for (const std::unique_ptr<CGauge> &pGauge : _aGauges) {
+    const ScopedCommandPlace at(pGauge->GetInputPlace());
     pGauge->Initialize(Options, _UTMZone);
     nMissing += pGauge->GetNumMissingData();
   }

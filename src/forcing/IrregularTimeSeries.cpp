@@ -48,9 +48,15 @@ void CIrregularTimeSeries::Initialize(double model_start_day, int model_start_ye
       num_in_period++;
     }
   }
-  ExitGracefullyIf(!is_observation && num_in_period < 1,
-                   "CIrregularTimeSeries::Initialize: time series data not available during model simulation",
-                   EXIT_BAD_INPUT);
+  if (!is_observation && num_in_period < 1) {
+    // The constructor refused a series without stamps.
+    const auto bounds = std::minmax_element(times.begin(), times.end());
+    const size_t first = static_cast<size_t>(bounds.first - times.begin());
+    StopForCoverage(
+        "CIrregularTimeSeries::Initialize: time series data not available during model simulation",
+        days[first], years[first], *bounds.second - *bounds.first, model_start_day, model_start_year,
+        model_duration);
+  }
 }
 
 double CIrregularTimeSeries::GetTime(int n) const {

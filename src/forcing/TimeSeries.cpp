@@ -127,21 +127,22 @@ void CTimeSeries::Initialize(double model_start_day, int model_start_year, doubl
   const int num_steps = CountInputSteps(timestep, model_duration);
   if (!is_constant) {
     const double length = GetNumValues() * series_interval;
+    // The whole window of the last step must lie inside the data, so that no
+    // sample of an input series is blank.
+    const double last_window_end = num_steps * timestep;
     auto stop = [&](const std::string &message) {
       std::cout << " Time series " << GetName() << std::endl;
       std::cout << "  time series start day, year, duration :" << first_day << "," << first_year << " "
                 << length << std::endl;
       std::cout << "  model start day, year, duration :" << model_start_day << "," << model_start_year << " "
                 << model_duration << std::endl;
-      ExitGracefully(message, EXIT_BAD_INPUT);
+      StopForCoverage(message, first_day, first_year, length, model_start_day, model_start_year,
+                      last_window_end);
     };
     if (model_offset > length) {
       stop(
           "CTimeSeries::Initialize: time series forcing data not available for entire model simulation duration");
     }
-    // The whole window of the last step must lie inside the data, so that no
-    // sample of an input series is blank.
-    const double last_window_end = num_steps * timestep;
     if (model_offset + last_window_end > length + STEP_ROUNDOFF * timestep) {
       stop(
           "CTimeSeries::Initialize: time series forcing data not available at end of model simulation");

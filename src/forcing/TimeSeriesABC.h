@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/Constants.h"
+#include "foundation/ErrorExit.h"
 
 class CTimeSeriesABC {
  public:
@@ -20,7 +21,7 @@ class CTimeSeriesABC {
   static constexpr double BLANK_DATA = ::BLANK_DATA;
 
   CTimeSeriesABC(ts_type type, const std::string &name, const std::string &tag, const std::string &filename);
-  // Type and tag from the other series; source file empty.
+  // Type, tag, place and owner from the other series; source file empty.
   CTimeSeriesABC(const std::string &name, const CTimeSeriesABC &t);
   virtual ~CTimeSeriesABC() = default;
 
@@ -31,6 +32,13 @@ class CTimeSeriesABC {
   std::string GetName() const { return series_name; }
   std::string GetTag() const { return series_tag; }
   std::string GetSourceFile() const { return source_filename; }
+  // The command that made the series (no file for a series made in code),
+  // also when it was read from a file that command named.
+  const InputPlace &GetInputPlace() const { return series_place; }
+  // What the series belongs to, for messages: "gauge Naruna", "sub-basin 3";
+  // empty when its name says enough.
+  const std::string &GetOwner() const { return series_owner; }
+  void SetOwner(const std::string &owner) { series_owner = owner; }
 
   // Aligns with the model start (day of year, year), checks coverage unless
   // the series is an observation, and builds the samples. Durations in days.
@@ -58,9 +66,18 @@ class CTimeSeriesABC {
   // included; negative when to_year is earlier.
   static double DaysBetweenYearStarts(int from_year, int to_year);
 
+  // Stops the run because the series does not cover what the run needs: the
+  // message, then the series with its owner, the period of its data and the
+  // period the run needs it for (each a start day and year and a length in
+  // days), at the place of the command that made the series.
+  void StopForCoverage(const std::string &message, double data_day, int data_year, double data_days,
+                       double run_day, int run_year, double run_days) const;
+
  private:
   ts_type series_type;
   std::string series_name;      // forcing keyword, observed variable, or a built name
   std::string series_tag;       // owning sub-basin or HRU ID; empty when not needed
   std::string source_filename;  // empty for series made in code
+  InputPlace series_place = ScopedReaderContext::CommandPlace();
+  std::string series_owner;
 };

@@ -66,6 +66,12 @@ bool IsDecimalSeconds(const std::string &s) {
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
+double SkipYearCycles(int &from_year, int to_year) {
+  const long long cycles = (static_cast<long long>(to_year) - from_year) / 400;  // toward zero
+  from_year = static_cast<int>(from_year + 400 * cycles);
+  return static_cast<double>(cycles) * DAYS_PER_400_YEARS;
+}
+
 void JulianConvert(double model_time, double start_day, int start_year, time_struct &tt) {
   double t = model_time;
   if (t - std::floor(t) > 0.9999) { t = std::floor(t + 0.0001); }

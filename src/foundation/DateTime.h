@@ -20,6 +20,10 @@ struct time_struct {
 extern const double DAYS_PER_MONTH[12];
 
 bool IsLeapYear(int year);
+// The days of the whole 400-year cycles (146097 days each) from from_year
+// towards to_year, negative when to_year is earlier; from_year moves on by
+// them, so that the years left to count one by one are fewer than 400.
+double SkipYearCycles(int &from_year, int to_year);
 void JulianConvert(double model_time, double start_day, int start_year, time_struct &tt);
 std::string DecDaysToHours(double dec_date);
 time_struct DateStringToTimeStruct(std::string sDate, std::string sTime);

@@ -38,6 +38,8 @@ const char *TypeText(exitcode code) {
   std::cout << TypeText(code) << "\n";
   std::cout << "===============================================" << std::endl;
 
+  // The message is out; a place an object of the model keeps goes with the model.
+  g_reader_context = nullptr;
   // Null the pointer first: a destructor that reports an error must not delete twice.
   CModel *model = pModel;
   pModel = nullptr;
@@ -57,18 +59,41 @@ const char *TypeText(exitcode code) {
 }  // namespace
 
 ScopedReaderContext::ScopedReaderContext(const CParser &parser)
-    : _parser(&parser), _outer(g_reader_context) {
+    : _parser(&parser), _place(nullptr), _outer(g_reader_context) {
+  g_reader_context = this;
+}
+
+ScopedReaderContext::ScopedReaderContext(const InputPlace *place)
+    : _parser(nullptr), _place(place), _outer(g_reader_context) {
   g_reader_context = this;
 }
 
 ScopedReaderContext::~ScopedReaderContext() { g_reader_context = _outer; }
 
-std::string ScopedReaderContext::CurrentPlace() {
+InputPlace ScopedReaderContext::Here() {
   const ScopedReaderContext *c = g_reader_context;
-  if (c == nullptr) { return ""; }
-  const std::string where = c->_atEnd ? "end of file" : "line " + std::to_string(c->_parser->GetLineNumber());
-  return " (file " + c->_parser->GetFilename() + ", " + where + ")";
+  if (c == nullptr) { return InputPlace{}; }
+  if (c->_parser == nullptr) { return *c->_place; }
+  return InputPlace{c->_parser->GetFilename(), c->_parser->GetLineNumber(), c->_atEnd};
 }
+
+void ScopedReaderContext::MarkCommand() {
+  if (_parser != nullptr) { _commandLine = _parser->GetLineNumber(); }
+}
+
+InputPlace ScopedReaderContext::CommandPlace() {
+  const ScopedReaderContext *c = g_reader_context;
+  if (c == nullptr || c->_parser == nullptr || c->_atEnd || c->_commandLine == 0) { return Here(); }
+  return InputPlace{c->_parser->GetFilename(), c->_commandLine, false};
+}
+
+std::string ScopedReaderContext::PlaceText(const InputPlace &place) {
+  if (place.file.empty()) { return ""; }
+  const std::string where = place.at_end ? "end of file" : "line " + std::to_string(place.line);
+  return " (file " + place.file + ", " + where + ")";
+}
+
+std::string ScopedReaderContext::CurrentPlace() { return PlaceText(Here()); }
 
 void ExitGracefully(const std::string &message, exitcode code) {
   // The normal end and the errors file's own failure are no reader's doing.

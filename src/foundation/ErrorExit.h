@@ -19,11 +19,21 @@ const std::string ERRORS_FILE_NAME = "Jendo_errors.txt";
 
 class CParser;
 
+// Where a command of the input stands: its file and line, or the end of the
+// file. No file: the object was made by the program itself.
+struct InputPlace {
+  std::string file;
+  int line = 0;
+  bool at_end = false;  // after the file's last line
+};
+
 // While a reader reads, every message of the error exit and the warning
 // writer ends with the place being read, " (file model.jdi, line 42)", so
 // that messages raised deep inside constructors name it too. A reader sets
 // one for its parser; contexts nest (a continuation file's reader sets its
-// own, and the outer one is back when it ends).
+// own, and the outer one is back when it ends). The context ends with the
+// reader: a check made later names the place the object it is about was
+// made at (ScopedCommandPlace), or no place.
 class ScopedReaderContext {
  public:
   explicit ScopedReaderContext(const CParser &parser);
@@ -33,14 +43,37 @@ class ScopedReaderContext {
 
   // The lines are read: later messages name the file's end, not its last line.
   void SetAtEndOfFile() { _atEnd = true; }
+  // The line just read is a command: what it makes belongs to this line,
+  // also when the command reads rows after it.
+  void MarkCommand();
 
   // " (file name, line n)", " (file name, end of file)", or empty outside any reader.
   static std::string CurrentPlace();
+  // The place being read, for an object to keep; no file outside any reader.
+  static InputPlace Here();
+  // The place of the command being run: Here() but for the rows of a block,
+  // which belong to its command line.
+  static InputPlace CommandPlace();
+  static std::string PlaceText(const InputPlace &place);
+
+ protected:
+  explicit ScopedReaderContext(const InputPlace *place);
 
  private:
-  const CParser *_parser;  // borrowed; outlives the context
+  const CParser *_parser;     // borrowed; outlives the context; null for a fixed place
+  const InputPlace *_place;   // borrowed; the fixed place when there is no parser
   ScopedReaderContext *_outer;
   bool _atEnd = false;
+  int _commandLine = 0;  // 0 before the first command
+};
+
+// While a check about one object runs, messages name the command the object
+// was made by (no place when it was made by the program), whichever reader
+// is open: a store the :Baseflow of model.jdi line 24 added is named there,
+// not at the end of the initial-conditions file being checked.
+class ScopedCommandPlace : public ScopedReaderContext {
+ public:
+  explicit ScopedCommandPlace(const InputPlace &place) : ScopedReaderContext(&place) {}
 };
 
 #ifdef JENDO_FUZZ

@@ -1,5 +1,6 @@
 #include "foundation/Parser.h"
 
+#include <filesystem>
 #include <iostream>
 
 #include "foundation/Constants.h"
@@ -10,6 +11,17 @@ namespace {
 bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
 }  // namespace
 
+bool OpenInputFile(std::ifstream &in, const std::string &filename) {
+  std::error_code ec;
+  const std::filesystem::file_type type = std::filesystem::status(filename, ec).type();
+  if (ec || (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::character &&
+             type != std::filesystem::file_type::fifo)) {
+    return false;
+  }
+  in.open(filename);
+  return in.is_open();
+}
+
 CParser::CParser(std::istream &input, const std::string &filename, int line_start)
     : _input(input), _lineno(line_start), _filename(filename) {}
 
@@ -17,10 +29,17 @@ bool CParser::Tokenize(std::vector<std::string> &s, int &Len) {
   std::string &line = _line;
   line.clear();
   while (line.empty()) {
-    // A stream that failed without reaching its end (never opened, read
-    // error) would otherwise give empty lines for ever.
-    if (!_input.good()) { return true; }
+    // The end of the file; also a stream never opened, which would
+    // otherwise give empty lines for ever.
+    if (!_input.good() && !_input.bad()) { return true; }
     std::getline(_input, line);
+    // A read error is no end of file: a truncated file would be read as whole.
+    if (_input.bad()) {
+      ExitGracefully("CParser::Tokenize: file " + _filename + " cannot be read after line " +
+                         std::to_string(_lineno),
+                     EXIT_BAD_INPUT);
+      return true;
+    }
     _lineno++;
   }
   // The carriage return of a CR LF line is still in the text and counts.

@@ -2,6 +2,7 @@
 // file name and line number for messages, and a reader of numeric tables.
 #pragma once
 
+#include <fstream>
 #include <istream>
 #include <string>
 #include <vector>
@@ -14,14 +15,21 @@ enum parse_result {
   PARSE_END_OF_FILE = 4   // the file ended before the end marker
 };
 
+// Opens a file of input words: a regular file, or a character device or pipe
+// a user names on purpose. False, with nothing opened, for a name that is
+// not there, cannot be read, or names anything else (a directory above all,
+// which would otherwise read as an empty file).
+bool OpenInputFile(std::ifstream &in, const std::string &filename);
+
 class CParser {
  public:
   // The stream is borrowed: the reader opens and closes it.
   CParser(std::istream &input, const std::string &filename, int line_start);
 
   // Words of the next non-empty line. Gives false when a line was delivered,
-  // true at the end of the file. A line over the length or word limit stops
-  // the run with a message naming the file and line.
+  // true at the end of the file. A line over the length or word limit, or a
+  // stream that fails before its end, stops the run with a message naming
+  // the file and line.
   bool Tokenize(std::vector<std::string> &s, int &Len);
 
   int GetLineNumber() const { return _lineno; }

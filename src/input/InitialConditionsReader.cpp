@@ -304,6 +304,8 @@ void ApplyStateLimits(const CModel &model, const optStruct &Options) {
     CHydroUnit *pHRU = model.GetHydroUnit(k);
     const std::vector<double> copy(pHRU->GetStateVarArray(), pHRU->GetStateVarArray() + model.GetNumStateVars());
     for (int i = 0; i < model.GetNumStateVars(); i++) {
+      // A store the HRU cannot hold is the fault of the command that added it.
+      const ScopedCommandPlace at(model.GetStateVarPlace(i));
       const double max = std::max(pHRU->GetStateVarMax(i, copy.data(), Options), 0.0);
       if (pHRU->GetStateVarValue(i) > max) {
         WriteWarning("maximum state variable limit exceeded in initial conditions for " +

@@ -139,8 +139,8 @@ CommandRow StubCommand(const std::vector<std::string> &names) {
 }
 
 bool ParseMainInputFile(CModel *&pModel, optStruct &Options) {
-  std::ifstream input(Options.jdi_filename);
-  if (!input.is_open()) {
+  std::ifstream input;
+  if (!OpenInputFile(input, Options.jdi_filename)) {
     std::cout << "Cannot find file " << Options.jdi_filename << std::endl;
     return false;
   }
@@ -154,6 +154,7 @@ bool ParseMainInputFile(CModel *&pModel, optStruct &Options) {
   Words s;
   int Len = 0;
   while (!st.ended && !p.Tokenize(s, Len)) {
+    context.MarkCommand();
     if (Options.noisy_mode) { std::cout << "reading line " << p.GetLineNumber() << ": "; }
     if (Len == 0) {
       st.Echo("");

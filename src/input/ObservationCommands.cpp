@@ -77,6 +77,7 @@ void BasinSeries(JDTState &st, bool is_pulse, const std::string &prefix, const s
     WriteWarning("Subbasin " + id + " not in model, cannot set " + cannot_set, st.Options.noisy_mode);
     return;
   }
+  pTS->SetOwner("sub-basin " + id);
   (pBasin->*add)(pTS.release());
 }
 

@@ -56,8 +56,7 @@ CReaderFrame::~CReaderFrame() {
 }
 
 bool CReaderFrame::Open() {
-  _input.open(_filename);
-  if (!_input.is_open()) {
+  if (!OpenInputFile(_input, _filename)) {
     std::cout << _texts.opening_error << _filename << std::endl;
     return false;
   }
@@ -158,8 +157,7 @@ void CReaderFrame::Redirect() {
                        ": continuation files do not nest",
                    EXIT_BAD_INPUT);
   }
-  _continuation.open(resolved);
-  if (!_continuation.is_open()) {
+  if (!OpenInputFile(_continuation, resolved)) {
     _continuation.clear();
     ExitGracefully(":RedirectToFile: Cannot find file " + resolved, EXIT_BAD_INPUT);
   }

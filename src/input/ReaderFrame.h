@@ -115,6 +115,7 @@ class CReaderFrame {
   template <class Dispatch>
   void Run(Dispatch dispatch) {
     while (!_ended && ReadCommandLine()) {
+      CurrentContext().MarkCommand();
       if (_noisy) { EchoLinePrefix(); }
       if (!HandleFrameCommand() && !dispatch(s[0])) { DefaultRule(); }
     }
@@ -167,6 +168,7 @@ class CReaderFrame {
   // As ReadLine, but a finished continuation file hands back to the file
   // that named it; false only at the end of the reader's own file.
   bool ReadCommandLine();
+  ScopedReaderContext &CurrentContext() const { return _contContext != nullptr ? *_contContext : *_context; }
   bool HandleFrameCommand();
   void DefaultRule() const;
   void EchoLinePrefix() const;

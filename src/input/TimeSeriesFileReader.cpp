@@ -241,6 +241,7 @@ void CheckGaugeLocations(const CModel &model, const optStruct &Options) {
   for (int g = 0; g < model.GetNumGauges(); g++) {
     const location loc = model.GetGauge(g)->GetLocation();
     if (loc.latitude == NO_LOCATION || loc.longitude == NO_LOCATION) {
+      const ScopedCommandPlace at(model.GetGauge(g)->GetInputPlace());
       ExitGracefully("ParseTimeSeriesFile: gauge " + model.GetGauge(g)->GetName() +
                          " has no latitude or longitude, which the interpolation of several gauges by distance needs",
                      EXIT_BAD_INPUT_NOTED);

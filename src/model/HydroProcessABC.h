@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ErrorExit.h"
 #include "foundation/Options.h"
 #include "properties/ParameterMarkers.h"
 
@@ -47,6 +48,8 @@ class CHydroProcessABC {
   bool AppliesConstraints() const { return _appliesConstraints; }
 
   process_type GetProcessType() const { return _process; }
+  // The command that made the process, for the messages of later checks.
+  const InputPlace &GetInputPlace() const { return _place; }
   const int *GetFromIndices() const { return iFrom.data(); }
   const int *GetToIndices() const { return iTo.data(); }
   int GetNumConnections() const { return nConnections + nCascades; }
@@ -86,4 +89,5 @@ class CHydroProcessABC {
   bool _cascadeSourceLimited = false;
   bool _appliesConstraints = true;
   std::vector<condition> pConditions;
+  InputPlace _place = ScopedReaderContext::CommandPlace();  // read by messages only, so kept apart
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/Constants.h"
+#include "foundation/ErrorExit.h"
 #include "foundation/Forcings.h"
 #include "properties/VegVarStruct.h"
 
@@ -69,6 +70,8 @@ class CHydroUnit {
   double GetTotalAlbedo() const;
 
   int GetID() const { return _ID; }
+  // The row of the HRU file that made the HRU, for the messages of later checks.
+  const InputPlace &GetInputPlace() const { return _place; }
   int GetGlobalIndex() const { return _globalIndex; }
   int GetSubBasinIndex() const { return _subBasinIndex; }
   double GetArea() const { return _area; }
@@ -163,4 +166,6 @@ class CHydroUnit {
   double _latRad;     // rad
   double _latEq;      // rad, latitude of the equivalent horizontal surface
   double _solarNoon;  // d, shift of solar noon on the slope
+
+  InputPlace _place = ScopedReaderContext::Here();  // read by messages only, so kept apart
 };

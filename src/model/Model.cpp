@@ -88,10 +88,11 @@ CModel::CModel(soil_model SM, int nsoillayers, const optStruct &Options) : _pOpt
   }
 
   _lakeStorageIndex = 0;
-  CHydroProcessABC::SetModel(this);
   _UTMZone = -1;
   _nextOutputTime = 0;
   _pTransportModel = std::make_unique<CTransportModel>(this);
+  // Last: the processes reach only a model that is complete.
+  CHydroProcessABC::SetModel(this);
 }
 
 CModel::~CModel() {
@@ -119,6 +120,7 @@ CModel::~CModel() {
   _aStateVarTypes.clear();
   _aStateVarLayers.clear();
   _aStateVarLayerCount.clear();
+  _aStateVarPlaces.clear();
   _aBasinOrder.clear();
   _aOrderedBasins.clear();
   _aDownstreamBasin.clear();
@@ -167,6 +169,7 @@ void CModel::RegisterStateVariable(sv_type typ, int layer) {
   _aStateVarTypes.push_back(typ);
   _aStateVarLayers.push_back(layer);
   _aStateVarLayerCount.push_back(same_type);
+  _aStateVarPlaces.push_back(ScopedReaderContext::CommandPlace());
 }
 
 void CModel::AddStateVariables(const sv_type *aSV, const int *aLev, int nSV) {
@@ -240,10 +243,13 @@ void CModel::SetAggregatedVariable(sv_type SV, int lev, const std::string &group
 
 void CModel::AddModelOutputTime(const time_struct &tt_out, const optStruct &Options) {
   double t = tt_out.julian_day - Options.julian_start_day;
-  for (int yr = Options.julian_start_year; yr < tt_out.year; yr++) {
+  // A date thousands of years away costs no more than a near one.
+  int start_year = Options.julian_start_year;
+  t += SkipYearCycles(start_year, tt_out.year);
+  for (int yr = start_year; yr < tt_out.year; yr++) {
     t += DaysInYear(yr);
   }
-  for (int yr = tt_out.year; yr < Options.julian_start_year; yr++) {
+  for (int yr = tt_out.year; yr < start_year; yr++) {
     t -= DaysInYear(yr);
   }
 

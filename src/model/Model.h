@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/Constants.h"
+#include "foundation/ErrorExit.h"
 #include "foundation/Forcings.h"
 #include "foundation/Options.h"
 #include "model/BalanceTable.h"
@@ -57,6 +58,8 @@ class CModel final : public CModelABC {
     return _aStateVarIndex[type][layer < 0 ? 0 : layer];
   }
   int GetStateVarLayer(int i) const override { return _aStateVarLayerCount[i]; }
+  // The command that added state variable i, for the messages of later checks.
+  const InputPlace &GetStateVarPlace(int i) const { return _aStateVarPlaces[i]; }
   double GetFlux(int k, int iFrom, int iTo, const optStruct &Options) const override;
   double GetFlux(int k, int js, const optStruct &Options) const override;
   int GetNumSoilLayers() const override { return _nSoilLayers; }
@@ -238,6 +241,7 @@ class CModel final : public CModelABC {
   std::vector<sv_type> _aStateVarTypes;
   std::vector<int> _aStateVarLayers;      // -1 for a single-layer type
   std::vector<int> _aStateVarLayerCount;  // earlier variables of the same type
+  std::vector<InputPlace> _aStateVarPlaces;
   int _aStateVarIndex[NUM_SV_TYPES][MAX_SV_LAYERS];  // (type, layer) -> position, -1 when absent
   int _nSoilLayers = 0;
   int _nAquiferLayers = 0;

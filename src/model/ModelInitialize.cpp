@@ -119,7 +119,9 @@ void CModel::Initialize(const optStruct &Options) {
   // The reader has initialised the precipitation process already. A
   // process may set its connections in Initialize, so count them afterwards.
   _nTotalConnections = 0;
+  // Messages of these checks name the command that made the object checked.
   for (const std::unique_ptr<CHydroProcessABC> &pProc : _aProcesses) {
+    const ScopedCommandPlace at(pProc->GetInputPlace());
     if (pProc->GetProcessType() != PRECIPITATION) { pProc->Initialize(); }
     _nTotalConnections += pProc->GetNumConnections();
   }
@@ -134,7 +136,10 @@ void CModel::Initialize(const optStruct &Options) {
 
   // Locations in the model's UTM zone, then the series on the model's steps.
   _UTMZone = WatershedUTMZone(*this);
-  for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) { pHRU->Initialize(_UTMZone); }
+  for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) {
+    const ScopedCommandPlace at(pHRU->GetInputPlace());
+    pHRU->Initialize(_UTMZone);
+  }
   BindHRUStorage();
   InitializeGauges(Options);
   for (const std::unique_ptr<CTransientParam> &pTP : _aTransientParams) { pTP->Initialize(Options); }
@@ -172,6 +177,7 @@ void CModel::Initialize(const optStruct &Options) {
   AllocateTable(_aShouldApplyProcess, _aProcesses.size(), _aHRUs.size(),
                 "CModel::Initialize (_aShouldApplyProcess)");
   for (size_t j = 0; j < _aProcesses.size(); j++) {
+    const ScopedCommandPlace at(_aProcesses[j]->GetInputPlace());
     for (size_t k = 0; k < _aHRUs.size(); k++) {
       _aShouldApplyProcess[j][k] = _aProcesses[j]->ShouldApply(_aHRUs[k].get());
     }
@@ -207,6 +213,8 @@ void CModel::BindHRUStorage() {
     _aHRUs[k]->BindStateStorage(states.data() + k * nSV);  // copies the states held so far
     _aHRUs[k]->SetCapacityCache(nullptr);
     for (size_t i = 0; i < nSV; i++) {
+      // A store the HRU cannot hold is the fault of the command that added it.
+      const ScopedCommandPlace at(_aStateVarPlaces[i]);
       _aCapacities[k * nSV + i] = _aHRUs[k]->FixedStateVarMax(static_cast<int>(i));
     }
     _aHRUs[k]->SetCapacityCache(_aCapacities.data() + k * nSV);

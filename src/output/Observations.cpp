@@ -87,6 +87,7 @@ void CModel::InitializeObservations(const optStruct &Options) {
 
   for (int i = 0; i < nObs; i++) {
     CTimeSeriesABC &obs = *_aObservations[i];
+    const ScopedCommandPlace at(obs.GetInputPlace());
     _aModelledSeries[i] = std::make_unique<CTimeSeries>("MODELED" + obs.GetName(), obs.GetTag(), "",
                                                          Options.julian_start_day, Options.julian_start_year,
                                                          Options.timestep, nStored, true);
@@ -117,6 +118,7 @@ void CModel::InitializeObservations(const optStruct &Options) {
 
   for (const std::unique_ptr<CTimeSeriesABC> &pW : unmatched) {
     if (pW != nullptr) {
+      const ScopedCommandPlace at(pW->GetInputPlace());
       WriteWarning("Observation Weight " + pW->GetName() + " " + pW->GetTag() +
                        " not matched to observation time series",
                    Options.noisy_mode);

@@ -25,8 +25,9 @@ bool StrictlyIncreasing(const double *v, int N) {
 }
 }  // namespace
 
-void CChannelXSect::Construct(const std::string &name) {
-  _tag = name;
+// Last in each constructor: a profile stopped half-way is never owned by the
+// registry, which would otherwise free it a second time.
+void CChannelXSect::Register() {
   if (!DynArrayAppend(pAllChannelXSects, this, NumChannelXSects)) {
     ExitGracefully("CChannelXSect::Constructor: creating NULL channel profile", EXIT_BAD_INPUT);
   }
@@ -35,7 +36,7 @@ void CChannelXSect::Construct(const std::string &name) {
 CChannelXSect::CChannelXSect(const std::string &name, int N, const double *X, const double *Elev,
                              const double *ManningsN, double bedslope)
     : _bedslope(bedslope) {
-  Construct(name);
+  _tag = name;
   const int n = N > 0 ? N : 0;
   if (n > 0) {
     _aX.assign(X, X + n);
@@ -49,12 +50,13 @@ CChannelXSect::CChannelXSect(const std::string &name, int N, const double *X, co
   ExitGracefullyIf(!(bedslope > 0.0), "CChannelXSect Constructor: channel profile bedslope must be greater than zero",
                    EXIT_BAD_INPUT);
   GenerateRatingCurvesFromProfile();
+  Register();
 }
 
 CChannelXSect::CChannelXSect(const std::string &name, int N, const double *flow, const double *stage,
                              const double *width, const double *area, const double *perim, double bedslope)
     : _bedslope(bedslope) {
-  Construct(name);
+  _tag = name;
   ExitGracefullyIf(!(bedslope > 0.0), "CChannelXSect Constructor: channel profile bedslope must be greater than zero",
                    EXIT_BAD_INPUT);
   // The look-up divides by the steps of flow, the celerity by those of area.
@@ -71,6 +73,7 @@ CChannelXSect::CChannelXSect(const std::string &name, int N, const double *flow,
   _aTopWidth.assign(width, width + N);
   _aArea.assign(area, area + N);
   _aPerim.assign(perim, perim + N);
+  Register();
 }
 
 void CChannelXSect::GenerateRatingCurvesFromProfile() {

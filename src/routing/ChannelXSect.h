@@ -66,7 +66,7 @@ class CChannelXSect {
   std::vector<double> _aArea;      // m2
   std::vector<double> _aPerim;     // m
 
-  void Construct(const std::string &name);
+  void Register();  // last in each constructor
   void GenerateRatingCurvesFromProfile();
   // Flows, areas and top widths finite; areas rising, flows changing, top widths never falling.
   void CheckSurveyRatingCurve() const;

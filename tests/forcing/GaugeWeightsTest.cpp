@@ -1,6 +1,7 @@
 // Gauge interpolation weights on small layouts, and the gauge weighting file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,15 @@ TEST(GaugeWeightsDeathTest, BadWeightingFilesStop) {
     }
     EXPECT_STOPS_WITH(dir, BuildFromFile(b, dir, c.text), message);
   }
+}
+
+TEST(GaugeWeightsDeathTest, AWeightingFileThatIsADirectoryStops) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  const std::string path = dir.Path() + "weights.txt";
+  std::filesystem::create_directory(path);
+  EXPECT_STOPS_WITH(dir, BuildFromFile(b, dir, ""),
+                    "GenerateGaugeWeights:: Cannot find gauge weighting file " + path);
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ TEST(IrregularTimeSeriesDeathTest, InputWithoutDataInTheRunStops) {
   auto ts = Observations({{1990, 10.0, 1.0}, {2000, 10.0, 2.0}});
   EXPECT_STOPS_WITH(dir, ts->Initialize(0.0, 2000, 10.0, 1.0, false),
                     "CIrregularTimeSeries::Initialize: time series data not available during "
-                    "model simulation");
+                    "model simulation: series HYDROGRAPH has data from 1990-01-11 00:00:00.00 to 2000-01-11 "
+                    "00:00:00.00; the run needs it from 2000-01-01 00:00:00.00 to 2000-01-11 00:00:00.00");
 }
 
 TEST(IrregularTimeSeriesDeathTest, CompanionOfAnEmptyObservationStops) {

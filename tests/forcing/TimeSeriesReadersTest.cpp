@@ -1,6 +1,7 @@
 // The data-block readers and the EnSim tb0 reader, on small texts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -328,11 +329,15 @@ TEST(EnsimTb0DeathTest, BadFilesStopWithTheirMessage) {
 }
 
 TEST(EnsimTb0DeathTest, AMissingFileStops) {
-  ScopedOutputDir dir;
-  forcing_type types[MAX_MULTIDATA];
-  int n = 0;
-  const std::string path = dir.Path() + "absent.tb0";
-  EXPECT_STOPS_WITH(dir, CTimeSeries::ParseEnsimTb0(path, n, types), "ERROR opening file: " + path);
+  for (const bool directory : {false, true}) {  // a directory would read as a file without rows
+    SCOPED_TRACE(directory ? "a directory" : "no file");
+    ScopedOutputDir dir;
+    forcing_type types[MAX_MULTIDATA];
+    int n = 0;
+    const std::string path = dir.Path() + "forcing.tb0";
+    if (directory) { std::filesystem::create_directory(path); }
+    EXPECT_STOPS_WITH(dir, CTimeSeries::ParseEnsimTb0(path, n, types), "ERROR opening file: " + path);
+  }
 }
 
 }  // namespace

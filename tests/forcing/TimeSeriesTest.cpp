@@ -23,6 +23,13 @@ const char *const kNotAtBeginning =
     "CTimeSeries::Initialize: time series forcing data not available at beginning of model "
     "simulation";
 
+// The rest of a coverage stop: the series, the period of its data and the
+// period the run needs it for.
+std::string Periods(const char *data_from, const char *data_to, const char *run_from, const char *run_to) {
+  return std::string(": series RAINFALL has data from ") + data_from + " 00:00:00.00 to " + data_to +
+         "; the run needs it from " + run_from + " 00:00:00.00 to " + run_to;
+}
+
 constexpr double kBlank = CTimeSeriesABC::BLANK_DATA;
 constexpr double kHour = 1.0 / 24.0;
 
@@ -249,26 +256,36 @@ TEST(TimeSeriesCoverageDeathTest, SeriesThatDoNotCoverTheRunStop) {
     double duration;
     double timestep;
     const char *message;
+    const char *run_from;  // the period the run needs data for
+    const char *run_to;
     const char *label;
   };
   // A daily series of 365 values from 1 January 2001.
   const Row rows[] = {
-      {0.0, 2001, 366.0, 1.0, kNotAtEnd, "one step short: the last step would read blank"},
-      {0.0, 2001, 367.0, 1.0, kNotAtEnd, "two steps short"},
-      {0.0, 2001, 365.0 + kHour, kHour, kNotAtEnd, "one hour short"},
-      {1.0, 2001, 365.0, 1.0, kNotAtEnd, "a later start leaves the last day uncovered"},
-      {0.0, 2001, 365.5, 1.0, kNotAtEnd, "the last step reaches past the data"},
-      {365.0, 2001, 1.0, 1.0, kNotAtEnd, "series ends exactly at the model start"},
-      {10.0, 2002, 5.0, 1.0, kNotForEntireRun, "series ends before the model starts"},
-      {365.0, 2000, 5.0, 1.0, kNotAtBeginning, "model starts the day before the series"},
-      {0.0, 1990, 5.0, 1.0, kNotAtBeginning, "series starts in a later year"},
+      {0.0, 2001, 366.0, 1.0, kNotAtEnd, "2001-01-01", "2002-01-02 00:00:00.00",
+       "one step short: the last step would read blank"},
+      {0.0, 2001, 367.0, 1.0, kNotAtEnd, "2001-01-01", "2002-01-03 00:00:00.00", "two steps short"},
+      {0.0, 2001, 365.0 + kHour, kHour, kNotAtEnd, "2001-01-01", "2002-01-01 01:00:00.00", "one hour short"},
+      {1.0, 2001, 365.0, 1.0, kNotAtEnd, "2001-01-02", "2002-01-02 00:00:00.00",
+       "a later start leaves the last day uncovered"},
+      {0.0, 2001, 365.5, 1.0, kNotAtEnd, "2001-01-01", "2002-01-02 00:00:00.00",
+       "the last step reaches past the data"},
+      {365.0, 2001, 1.0, 1.0, kNotAtEnd, "2002-01-01", "2002-01-02 00:00:00.00",
+       "series ends exactly at the model start"},
+      {10.0, 2002, 5.0, 1.0, kNotForEntireRun, "2002-01-11", "2002-01-16 00:00:00.00",
+       "series ends before the model starts"},
+      {365.0, 2000, 5.0, 1.0, kNotAtBeginning, "2000-12-31", "2001-01-05 00:00:00.00",
+       "model starts the day before the series"},
+      {0.0, 1990, 5.0, 1.0, kNotAtBeginning, "1990-01-01", "1990-01-06 00:00:00.00",
+       "series starts in a later year"},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.label);
     ScopedOutputDir dir;
     auto ts = Series(Ramp(365, 1.0, 1.0), 1.0, 0.0, 2001);
     EXPECT_STOPS_WITH(dir, ts->Initialize(row.model_day, row.model_year, row.duration, row.timestep, false),
-                      row.message);
+                      row.message +
+                          Periods("2001-01-01", "2002-01-01 00:00:00.00", row.run_from, row.run_to));
   }
 }
 
@@ -276,7 +293,9 @@ TEST(TimeSeriesCoverageDeathTest, SeriesEndingBeforeTheModelIsReportedFirst) {
   // The end check fails as well; the first check names the real fault.
   ScopedOutputDir dir;
   auto ts = Series({1, 2, 3}, 1.0, 0.0, 2001);
-  EXPECT_STOPS_WITH(dir, ts->Initialize(50.0, 2001, 1000.0, 1.0, false), kNotForEntireRun);
+  EXPECT_STOPS_WITH(dir, ts->Initialize(50.0, 2001, 1000.0, 1.0, false),
+                    kNotForEntireRun + Periods("2001-01-01", "2001-01-04 00:00:00.00", "2001-02-20",
+                                               "2003-11-17 00:00:00.00"));
 }
 
 TEST(TimeSeriesCoverageDeathTest, TheStopDescribesSeriesAndModelOnTheConsole) {
@@ -299,7 +318,9 @@ TEST(TimeSeriesCoverageDeathTest, TheStopDescribesSeriesAndModelOnTheConsole) {
   std::vector<std::string> lines = ReadLines(out);
   lines.resize(std::min(lines.size(), expected.size()));  // the error exit prints after them
   EXPECT_EQ(lines, expected);
-  EXPECT_EQ(LastLine(dir.ErrorsFilePath()), std::string("ERROR : ") + kNotAtEnd);
+  EXPECT_EQ(LastLine(dir.ErrorsFilePath()), std::string("ERROR : ") + kNotAtEnd +
+                                                 Periods("2001-01-01", "2002-01-01 00:00:00.00", "2001-01-01",
+                                                         "2002-01-02 00:00:00.00"));
 }
 
 TEST(TimeSeriesCoverageDeathTest, ReadingPastTheSamplesOfAnInputSeriesIsAFault) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -171,6 +172,24 @@ TEST(JulianConvertTest, FarTimesStayExactAndFinish) {
     const time_struct odd = Convert(bad, 0.0, 2000);
     EXPECT_GE(odd.month, 1);
     EXPECT_LE(odd.month, 12);
+  }
+}
+
+// Whole cycles skipped plus the years left, one by one, give the calendar's
+// days between the two 1 Januaries, far apart or near, either way.
+TEST(SkipYearCyclesTest, CyclesAndTheYearsLeftGiveTheCalendarDays) {
+  const int spans[][2] = {{2000, 2000}, {2000, 2399}, {2000, 2400}, {2001, 2402}, {2000, 3210},
+                          {2010, 1609}, {1601, 2001}, {-1999998000, 2000}, {2000, -1999998000},
+                          {2147483000, -2147483000}};
+  for (const auto &span : spans) {
+    SCOPED_TRACE(std::to_string(span[0]) + " to " + std::to_string(span[1]));
+    int from = span[0];
+    const int to = span[1];
+    double days = SkipYearCycles(from, to);
+    EXPECT_LT(std::llabs(static_cast<long long>(to) - from), 400);
+    for (int y = from; y < to; y++) { days += IsLeapYear(y) ? 366.0 : 365.0; }
+    for (int y = to; y < from; y++) { days -= IsLeapYear(y) ? 366.0 : 365.0; }
+    EXPECT_EQ(days, static_cast<double>(DaysFromCivil(to, 1, 1) - DaysFromCivil(span[0], 1, 1)));
   }
 }
 

@@ -201,6 +201,66 @@ TEST(ReaderContextTest, MessagesNameThePlaceWhileAReaderReads) {
   EXPECT_EQ(ScopedReaderContext::CurrentPlace(), "");
 }
 
+// What a command makes keeps the command's place; a later check about it
+// names that place, whichever reader is open then, and an object made
+// outside any reader gives no place at all.
+TEST(ReaderContextTest, ChecksNameTheCommandOfTheirObject) {
+  ScopedOutputDir dir;
+  EXPECT_TRUE(ScopedReaderContext::Here().file.empty());
+  EXPECT_TRUE(ScopedReaderContext::CommandPlace().file.empty());
+  const InputPlace made_by_program = ScopedReaderContext::CommandPlace();
+
+  InputPlace baseflow, row;
+  {
+    std::istringstream in(":HydrologicProcesses\n:Baseflow\n:Block\n 1 2\n\n 3 4\n");
+    CParser p(in, "model.jdi", 0);
+    ScopedReaderContext context(p);
+    std::vector<std::string> words;
+    int len = 0;
+    p.Tokenize(words, len);
+    context.MarkCommand();
+    p.Tokenize(words, len);
+    context.MarkCommand();
+    baseflow = ScopedReaderContext::CommandPlace();
+    p.Tokenize(words, len);
+    context.MarkCommand();  // :Block, then its rows
+    p.Tokenize(words, len);
+    p.Tokenize(words, len);
+    row = ScopedReaderContext::Here();
+    EXPECT_EQ(ScopedReaderContext::CommandPlace().line, 3);
+  }
+  EXPECT_EQ(baseflow.file, "model.jdi");
+  EXPECT_EQ(baseflow.line, 2);
+  EXPECT_EQ(row.line, 6);
+
+  ReadingAt jdc("model.jdc", 3);
+  {
+    ScopedReaderContext context(jdc.p);
+    context.SetAtEndOfFile();
+    {
+      const ScopedCommandPlace at(baseflow);
+      WriteWarning("a store the HRU cannot hold", false);
+      EXPECT_EQ(ScopedReaderContext::CommandPlace().line, 2);
+      const ScopedCommandPlace none(made_by_program);
+      WriteWarning("a derived series", false);
+    }
+    WriteWarning("the file's own check", false);
+  }
+  {
+    const ScopedCommandPlace at(row);
+    WriteWarning("an HRU at initialisation", false);
+  }
+  WriteWarning("a check about no object", false);
+  EXPECT_EQ(ReadLines(dir.ErrorsFilePath()),
+            (std::vector<std::string>{
+                "WARNING : a store the HRU cannot hold (file model.jdi, line 2)",
+                "WARNING : a derived series",
+                "WARNING : the file's own check (file model.jdc, end of file)",
+                "WARNING : an HRU at initialisation (file model.jdi, line 6)",
+                "WARNING : a check about no object",
+            }));
+}
+
 TEST_F(ErrorExitDeathTest, StopsInsideAReaderNameThePlaceOnConsoleAndInTheFile) {
   ScopedOutputDir dir;
   ReadingAt jdi("model.jdi", 6);

@@ -1,7 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -181,6 +186,109 @@ TEST_F(ParserTokenizeDeathTest, LinesPastTheLimitsStopWithFileAndLine) {
     };
     EXPECT_STOPS_WITH(dir, read_all(), c.message);
   }
+}
+
+// Gives its text, then fails as a disk or a network file system can.
+class FailingAfterText : public std::streambuf {
+ public:
+  explicit FailingAfterText(const std::string &text) : _text(text) {
+    setg(_text.data(), _text.data(), _text.data() + _text.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::runtime_error("read error"); }
+
+ private:
+  std::string _text;
+};
+
+TEST_F(ParserTokenizeDeathTest, AReadErrorStopsAndIsNoEndOfFile) {
+  struct Case {
+    const char *label;
+    std::string text;  // read before the error
+    int lines_read;
+  };
+  const Case cases[] = {
+      {"at the first line", "", 0},
+      {"after two lines", "head\ntail\n", 2},
+      {"inside a line", "head\nta", 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    auto read_all = [&c]() {
+      FailingAfterText buffer(c.text);
+      std::istream in(&buffer);
+      CParser p(in, "model.jdi", 0);
+      std::vector<std::string> s;
+      int Len = 0;
+      while (!p.Tokenize(s, Len)) {
+      }
+    };
+    EXPECT_STOPS_WITH(dir, read_all(),
+                      "CParser::Tokenize: file model.jdi cannot be read after line " +
+                          std::to_string(c.lines_read));
+  }
+  // A directory opened as if it were a file fails at its first read.
+  ScopedOutputDir dir;
+  auto read_directory = [&dir]() {
+    std::ifstream in(dir.Path());
+    CParser p(in, dir.Path(), 0);
+    std::vector<std::string> s;
+    int Len = 0;
+    p.Tokenize(s, Len);
+  };
+  EXPECT_STOPS_WITH(dir, read_directory(),
+                    "CParser::Tokenize: file " + dir.Path() + " cannot be read after line 0");
+}
+
+// Only what can be read as a file of lines is opened: a regular file, or a
+// character device or a pipe named on purpose.
+TEST(OpenInputFileTest, OpensFilesDevicesAndPipesOnly) {
+  ScopedOutputDir dir;
+  const std::string file = dir.Path() + "model.jdi";
+  WriteTextFile(file, ":Duration 3\n");
+  const std::string subdir = dir.Path() + "model.jdp";
+  std::filesystem::create_directory(subdir);
+  const std::string link_to_dir = dir.Path() + "model.jdh";
+  std::filesystem::create_directory_symlink(subdir, link_to_dir);
+  const std::string link_to_file = dir.Path() + "model.jdc";
+  std::filesystem::create_symlink(file, link_to_file);
+  const std::string pipe = dir.Path() + "model.jdt";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // A writer already there, kept open while the pipe is read: opening it
+  // to read does not wait, and its line is not lost.
+  const int writer = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, ":Duration 4\n", 12), 12);
+
+  struct Case {
+    std::string path;
+    bool opens;
+    const char *first_line;  // when it opens
+  };
+  const Case cases[] = {
+      {file, true, ":Duration 3"},
+      {link_to_file, true, ":Duration 3"},
+      {pipe, true, ":Duration 4"},
+      {"/dev/null", true, nullptr},
+      {subdir, false, nullptr},
+      {link_to_dir, false, nullptr},
+      {dir.Path(), false, nullptr},
+      {dir.Path() + "absent.jdi", false, nullptr},
+      {"", false, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    std::ifstream in;
+    ASSERT_EQ(OpenInputFile(in, c.path), c.opens);
+    EXPECT_EQ(in.is_open(), c.opens);
+    if (!c.opens) { continue; }
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, c.first_line == nullptr ? "" : c.first_line);
+  }
+  close(writer);
 }
 
 TEST(ParserImproperFormatTest, ReportsLineAndWordsOnConsole) {

@@ -4,6 +4,7 @@
 // in the output directory but the errors file, and its inputs unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ enum edit_kind {
   INSERT,    // the text is put after the first line holding the anchor
   DELETE,    // the first line holding the anchor goes
   TRUNCATE,  // the file ends before the first line holding the anchor
-  MISSING    // the file is not there
+  MISSING,   // the file is not there
+  DIRECTORY  // a directory of the file's name stands in its place
 };
 
 struct CatalogueRow {
@@ -49,7 +51,8 @@ std::string Edited(const std::string &original, const CatalogueRow &row) {
       case INSERT: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1, row.text); break;
       case DELETE: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
       case TRUNCATE: lines.resize(at); break;
-      case MISSING: break;
+      case MISSING:
+      case DIRECTORY: break;
     }
   }
   std::string text;
@@ -72,6 +75,10 @@ RunResult RunEdited(const ScopedOutputDir &dir, const CatalogueRow &row, bool re
     const std::string original = ReadTextFile(fixtures + "tiny." + ext);
     if (row.file == std::string(ext)) {
       if (row.edit == MISSING) { continue; }
+      if (row.edit == DIRECTORY) {
+        std::filesystem::create_directories(dir.Path() + "tiny." + ext);
+        continue;
+      }
       inputs.emplace_back(ext, Edited(original, row));
     } else {
       inputs.emplace_back(ext, original);
@@ -113,7 +120,7 @@ void CheckRow(const CatalogueRow &row) {
   const std::string wanted = std::string("ERROR : ") + row.message;
   const size_t at = text.find(wanted);
   ASSERT_NE(at, std::string::npos) << "errors file:\n" << text;
-  if (row.edit == MISSING) {  // no file, no line: the console names the file that is not there
+  if (row.edit == MISSING || row.edit == DIRECTORY) {  // no file, no line: the console names it
     EXPECT_NE(r.console.find(std::string("tiny.") + row.file), std::string::npos) << r.console;
     return;
   }
@@ -156,6 +163,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
   const CatalogueRow rows[] = {
       // ---- main model file ----
       {"no main model file", "jdi", MISSING, "", "", "Cannot find or read .jdi file"},
+      {"a directory for the main model file", "jdi", DIRECTORY, "", "", "Cannot find or read .jdi file"},
       {"an unknown word", "jdi", INSERT, ":Duration", "Duration 100", "Unrecognized command in .jdi file:"},
       {"a process before :SoilModel", "jdi", INSERT, ":Method", ":Baseflow BASE_LINEAR SOIL[0] SURFACE_WATER",
        "ParseMainInputFile: :HydrologicalProcesses command must be called before hydrological processes are "
@@ -185,6 +193,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        "ParseMainInputFile: :MajorOutputInterval must be positive (fortnight)"},
       // ---- class-properties file ----
       {"no class-properties file", "jdp", MISSING, "", "", "Cannot find or read .jdp file"},
+      {"a directory for the class-properties file", "jdp", DIRECTORY, "", "", "Cannot find or read .jdp file"},
       {"an unknown word", "jdp", INSERT, ":EndSoilClasses", "LOAMY", "Unrecognized command in .jdp file:"},
       {"end of file in a class block", "jdp", TRUNCATE, ":EndSoilClasses", "",
        ":SoilClasses: end of file before :EndSoilClasses"},
@@ -215,6 +224,8 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        ":RedirectToFile: tiny.jdp cannot redirect to tiny.jdp: continuation files do not nest"},
       {"a continuation file that is not there", "jdp", INSERT, ":EndVegetationClasses", ":RedirectToFile more.jdp",
        ":RedirectToFile: Cannot find file more.jdp"},
+      {"a continuation file that is a directory", "jdp", INSERT, ":EndVegetationClasses", ":RedirectToFile out",
+       ":RedirectToFile: Cannot find file out"},
       {"a line too long", "jdp", INSERT, ":EndVegetationClasses", long_line, "CParser::Tokenize: line "},
       {"a profile of no horizons", "jdp", REPLACE, "ONE_METRE 1", "ONE_METRE 0",
        "ParseClassPropertiesFile:  only special soil profiles (LAKE,GLACIER, or ROCK) can have zero horizons"},
@@ -228,6 +239,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        "ParsePropertyFile: invalid parameter class in :TransientParameter command"},
       // ---- HRU file ----
       {"no HRU file", "jdh", MISSING, "", "", "Cannot find or read .jdh file"},
+      {"a directory for the HRU file", "jdh", DIRECTORY, "", "", "Cannot find or read .jdh file"},
       {"an unknown word", "jdh", INSERT, ":EndSubBasins", "SUBBASIN", "Unrecognized command in .jdh file:"},
       {"a sub-basin row of five words", "jdh", REPLACE, "1, Tiny", "1, Tiny, -1, NONE, _AUTO",
        "Parse HRU File: a :SubBasins row needs 6 words"},
@@ -255,6 +267,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        "CHydroUnit"},
       // ---- initial-conditions file ----
       {"no initial-conditions file", "jdc", MISSING, "", "", "Cannot find or read .jdc file"},
+      {"a directory for the initial-conditions file", "jdc", DIRECTORY, "", "", "Cannot find or read .jdc file"},
       {"an unknown word", "jdc", INSERT, "SOIL[0]", "SOIL 5", "Unrecognized command in .jdc file:"},
       {"a table row of the wrong length", "jdc", INSERT, "SOIL[0]",
        ":HRUStateVariableTable\n :Attributes SOIL[0]\n 1 5 6\n:EndHRUStateVariableTable",
@@ -275,6 +288,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
       {"a malformed time stamp", "jdc", INSERT, "SOIL[0]", ":TimeStamp 2001-13-45 00:00:00", "DateStringToTimeStruct"},
       // ---- time-series file ----
       {"no time-series file", "jdt", MISSING, "", "", "Cannot find or read .jdt file"},
+      {"a directory for the time-series file", "jdt", DIRECTORY, "", "", "Cannot find or read .jdt file"},
       {"an unknown word", "jdt", INSERT, ":EndGauge", "rain", "Unrecognized command in .jdt file: |rain|"},
       {"a series before any gauge", "jdt", REPLACE, ":Gauge Station", "# no gauge",
        "ParseTimeSeriesFile::Latitude specified outside of a :Gauge-:EndGauge statement"},
@@ -309,6 +323,71 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        "Unrecognized command in .jdt file: |1|", "is wrong length"},
   };
   for (const CatalogueRow &row : rows) { CheckRow(row); }
+}
+
+// Checks made once the readers are done name the command that made what they
+// are about (a process or the store it added, an HRU, a gauge, a series, an
+// observation), and no place when the program keeps none; data that do not
+// cover the run name the series, its gauge or sub-basin and both periods.
+TEST(BadInputCatalogueTest, ChecksAfterReadingNameTheCommandTheyAreAbout) {
+  const std::string run = "; the run needs it from 2001-01-01 00:00:00.00 to 2001-04-11 00:00:00.00";
+  const std::string shorter = "CTimeSeries::Initialize: time series forcing data not available ";
+  struct Row {
+    CatalogueRow edit;  // its message is left empty
+    std::string line;   // of the errors file
+    bool stops;
+  };
+  const Row rows[] = {
+      {{"a store the HRUs' soil has no layer for", "jdi", INSERT, ":Baseflow",
+        "  :Baseflow BASE_LINEAR SOIL[1] SURFACE_WATER", ""},
+       "ERROR : CHydroUnit::GetSoilCapacity: HRU 1 has no soil layer 1 (file tiny.jdi, line 15)",
+       true},
+      {{"a process refused at initialisation", "jdi", INSERT, ":Baseflow",
+        "  :Baseflow BASE_LINEAR PONDED_WATER SURFACE_WATER", ""},
+       "ERROR : CmvBaseflow::Initialize:Baseflow must come from soil or groundwater unit (file tiny.jdi, line 15)",
+       true},
+      {{"a check about no object", "jdi", TRUNCATE, ":HydrologicProcesses", "", ""},
+       "ERROR : CModel::Initialize: must have at least one hydrological process included in model",
+       true},
+      {{"a gauge without temperatures", "jdt", REPLACE, ":MinTemperature", "  :Snow", ""},
+       "ERROR : CGauge::Initialize: Insufficient data to generate temperature time series at gauge (file tiny.jdt, "
+        "line 2)",
+       true},
+      {{"a gauge series ending before the run", "jdt", REPLACE, "1.0 100", "    2001-01-01 00:00:00 1.0 90", ""},
+       "ERROR : " + shorter +
+            "at end of model simulation: series PRECIP of gauge Station has data from 2001-01-01 00:00:00.00 to "
+            "2001-04-01 00:00:00.00" + run + " (file tiny.jdt, line 6)",
+       true},
+      {{"a gauge series starting after the run", "jdt", REPLACE, "1.0 100", "    2001-01-05 00:00:00 1.0 100", ""},
+       "ERROR : " + shorter +
+            "at beginning of model simulation: series PRECIP of gauge Station has data from 2001-01-05 00:00:00.00 "
+            "to 2001-04-15 00:00:00.00" + run + " (file tiny.jdt, line 6)",
+       true},
+      {{"a gauge series of another year", "jdt", REPLACE, "1.0 100", "    2002-01-01 00:00:00 1.0 100", ""},
+       "ERROR : " + shorter +
+            "at beginning of model simulation: series PRECIP of gauge Station has data from 2002-01-01 00:00:00.00 "
+            "to 2002-04-11 00:00:00.00" + run + " (file tiny.jdt, line 6)",
+       true},
+      {{"an inflow hydrograph ending before the run", "jdt", INSERT, ":EndGauge",
+        ":BasinInflowHydrograph 1\n 2001-01-01 00:00:00 1.0 3\n 1 2 3\n:EndBasinInflowHydrograph", ""},
+       "ERROR : " + shorter +
+            "at end of model simulation: series Inflow_Hydrograph_1 of sub-basin 1 has data from 2001-01-01 "
+            "00:00:00.00 to 2001-01-04 00:00:00.00" + run + " (file tiny.jdt, line 46)",
+       true},
+      {{"an observation of a sub-basin not in the model", "jdt", INSERT, ":EndGauge",
+        ":ObservationData HYDROGRAPH 9\n 2001-01-01 00:00:00 1.0 1\n 1\n:EndObservationData", ""},
+       "WARNING : CModel::InitializeObservations: observation HYDROGRAPH 9 refers to no sub-basin of the model; "
+       "its modelled series is left blank (file tiny.jdt, line 46)",
+       false},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(std::string(row.edit.label) + " (tiny." + row.edit.file + ")");
+    ScopedOutputDir dir;
+    const RunResult r = RunEdited(dir, row.edit, row.stops);
+    EXPECT_EQ(r.status, row.stops ? 1 : 0) << r.console;
+    EXPECT_NE(std::find(r.errors_file.begin(), r.errors_file.end(), row.line), r.errors_file.end())
+        << "errors file:\n" << ErrorsText(r);
+  }
 }
 
 // A reservoir at the outlet of the tiny model's one sub-basin; {ROWS} stands

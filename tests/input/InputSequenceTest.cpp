@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ErrorExit.h"
 #include "foundation/Globals.h"
 #include "foundation/Options.h"
 #include "input/MainFileReader.h"
@@ -45,6 +46,8 @@ TEST(InputSequenceTest, AllFiveReadGivesTheParsedNotice) {
   const std::string notice = "...model input successfully parsed\n\n";
   ASSERT_GE(out.size(), notice.size()) << out;
   EXPECT_EQ(out.substr(out.size() - notice.size()), notice);
+  // Each reader's place ended with its file: later messages carry none of them.
+  EXPECT_EQ(ScopedReaderContext::CurrentPlace(), "");
   ASSERT_NE(pModel, nullptr);
   EXPECT_EQ(pModel->GetNumSoilLayers(), 2);
   EXPECT_EQ(Options.duration, 10.0);

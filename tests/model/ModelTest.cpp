@@ -337,6 +337,11 @@ TEST_F(ModelTest, OutputTimesCountDaysFromTheStart) {
       {Date(2002, 294.0), 1015.0, "after the end: appended with a warning"},
       {Date(1999, 360.0), -15.0, "the year before the start"},
       {Date(1998, 100.0), -640.0, "two years before"},
+      // Whole 400-year cycles hold 146097 days each.
+      {Date(2401, 0.0), 146453.0, "401 years on, 2400 a leap year"},
+      {Date(3200, 5.0), 438286.0, "three cycles on"},
+      {Date(1599, 0.0), -146472.0, "401 years before"},
+      {Date(-1999998000, 0.0), -730485000010.0, "two billion years before"},
   };
   std::unique_ptr<CModel> m = MakeModel();
   std::vector<double> expected;

@@ -215,7 +215,10 @@ TEST_F(TransientParamDeathTest, SeriesNotCoveringTheRunStops) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);
     CTransientParam p(new CountedSeries(c.start_day, 2001, c.values), "POROSITY", CLASS_SOIL, c.class_name);
-    EXPECT_STOPS_WITH(dir, p.Initialize(opts), c.message);
+    EXPECT_EXIT(p.Initialize(opts), ::testing::ExitedWithCode(1), "");
+    // The periods follow; the series' own tests check them.
+    const std::string stop = LastLine(dir.ErrorsFilePath());
+    EXPECT_EQ(stop.rfind(std::string("ERROR : ") + c.message + ": series ", 0), 0u) << stop;
   }
 }
 
