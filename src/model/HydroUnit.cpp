@@ -141,6 +141,20 @@ void CHydroUnit::RecalculateDerivedParams(const optStruct &Options, const time_s
   CVegetationClass::RecalculateRootParams(_vegVar, this, _pModel, tt, Options);
 }
 
+void CHydroUnit::TakeDailyCanopyParams(const veg_var_struct &daily, const optStruct &Options,
+                                       const time_struct &tt) {
+  const veg_var_struct own = _vegVar;
+  _vegVar = daily;
+  _vegVar.leaf_conductance = own.leaf_conductance;
+  _vegVar.canopy_conductance = own.canopy_conductance;
+  _vegVar.root_weight = own.root_weight;
+  CVegetationClass::RecalculateRootParams(_vegVar, this, _pModel, tt, Options);
+}
+
+void CHydroUnit::RecalculateConductances() {
+  CVegetationClass::RecalculateConductances(_vegVar, *_pVeg, _forcings);
+}
+
 void CHydroUnit::CopyDailyForcings(force_struct &F) const {
   F.temp_daily_min = _forcings.temp_daily_min;
   F.temp_daily_max = _forcings.temp_daily_max;

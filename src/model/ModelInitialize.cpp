@@ -16,6 +16,7 @@
 #include "model/Model.h"
 #include "model/StepIndex.h"
 #include "output/CustomOutput.h"
+#include "properties/CanopyOfDay.h"
 #include "properties/GlobalParams.h"
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
@@ -264,8 +265,23 @@ void CModel::UpdateTransientParams(const optStruct &Options, const time_struct &
   if (land_use_changed) { RefreshCapacities(CLASS_LANDUSE); }
 }
 
+// What each HRU would derive itself: the values of its two classes and the
+// date once per group and day, the conductances, which follow the forcings,
+// every step, but only when an estimate reads them.
 void CModel::RecalculateHRUDerivedParams(const optStruct &Options, const time_struct &tt) {
-  for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) { pHRU->RecalculateDerivedParams(Options, tt); }
+  if (_pCanopy == nullptr || _pCanopy->NumHRUs() != _aHRUs.size()) {
+    _pCanopy = std::make_unique<CCanopyOfDay>();
+    _pCanopy->Group(_aHRUs);
+  }
+  const bool changed = _pCanopy->Update(tt, Options);
+  const bool conductances = CVegetationClass::ConductanceIsRead(Options);
+  if (!changed && !conductances) { return; }
+  for (size_t k = 0; k < _aHRUs.size(); k++) {
+    CHydroUnit &hru = *_aHRUs[k];
+    const int kk = static_cast<int>(k);
+    if (_pCanopy->Changed(kk)) { hru.TakeDailyCanopyParams(_pCanopy->Of(kk), Options, tt); }
+    if (conductances) { hru.RecalculateConductances(); }
+  }
 }
 
 void CModel::IncrementCumulInput(const optStruct &Options, const time_struct &tt) {

@@ -83,7 +83,18 @@ void CVegetationClass::RecalculateCanopyParams(veg_var_struct &VV, const CHydroU
                                                const CModelABC * /*pModel*/, const time_struct &tt,
                                                const optStruct &Options) {
   const veg_struct &V = *pHRU->GetVegetationProps();
-  const surface_struct &U = *pHRU->GetSurfaceProps();
+  RecalculateDailyCanopyParams(VV, V, *pHRU->GetSurfaceProps(), tt, Options);
+  RecalculateConductances(VV, V, *pHRU->GetForcingFunctions());
+}
+
+void CVegetationClass::RecalculateConductances(veg_var_struct &VV, const veg_struct &V, const force_struct &F) {
+  VV.leaf_conductance = CalculateLeafConductance(V.MAX_LEAF_COND, 0.0, F);
+  VV.canopy_conductance = VV.shelter_factor * VV.leaf_conductance * VV.lai;
+}
+
+void CVegetationClass::RecalculateDailyCanopyParams(veg_var_struct &VV, const veg_struct &V,
+                                                    const surface_struct &U, const time_struct &tt,
+                                                    const optStruct &Options) {
   const double cover = CoverFraction(U);
   const double r = V.SAI_HT_RATIO;
 
@@ -124,9 +135,6 @@ void CVegetationClass::RecalculateCanopyParams(veg_var_struct &VV, const CHydroU
     VV.canopy_capacity = 0.0;
     VV.snow_capacity = 0.0;
   }
-
-  VV.leaf_conductance = CalculateLeafConductance(V.MAX_LEAF_COND, 0.0, *pHRU->GetForcingFunctions());
-  VV.canopy_conductance = VV.shelter_factor * VV.leaf_conductance * VV.lai;
 
   double z = CalcClosedRoughness(VV.height);
   const double d = CalcClosedZeroPlaneDisp(VV.height, z);
@@ -192,4 +200,8 @@ void CVegetationClass::RecalculateRootParams(veg_var_struct &VV, const CHydroUni
     VV.soil_root_resistance = w / 1000.0 * 0.00981 / t;
     VV.plant_resistance = (1.0 - xylem) * VV.root_resistivity / l;
   }
+}
+
+bool CVegetationClass::ConductanceIsRead(const optStruct &Options) {
+  return Options.evaporation == PET_PENMAN_MONTEITH || Options.ow_evaporation == PET_PENMAN_MONTEITH;
 }

@@ -11,6 +11,7 @@ class CHydroUnit;
 class CModelABC;
 struct force_struct;
 struct optStruct;
+struct surface_struct;
 struct time_struct;
 
 // Parameter record of one vegetation class. Monthly arrays hold January first.
@@ -95,6 +96,16 @@ class CVegetationClass {
   // of the HRU's current forcings. Every value is finite for finite records.
   static void RecalculateCanopyParams(veg_var_struct &VV, const CHydroUnit *pHRU, const CModelABC *pModel,
                                       const time_struct &tt, const optStruct &Options);
+  // The same in two parts. The values the classes and the date alone decide
+  // (all but the conductances), which HRUs of the same two classes share:
+  static void RecalculateDailyCanopyParams(veg_var_struct &VV, const veg_struct &V, const surface_struct &U,
+                                           const time_struct &tt, const optStruct &Options);
+  // and the leaf and canopy conductances of the forcings F, which read the
+  // leaf area set by the part above.
+  static void RecalculateConductances(veg_var_struct &VV, const veg_struct &V, const force_struct &F);
+  // Whether any estimate of the run reads the canopy conductance (the
+  // Penman-Monteith PET alone does); when none does, it need not be computed.
+  static bool ConductanceIsRead(const optStruct &Options);
   // Root length, resistivity and resistances; reads the height set by
   // RecalculateCanopyParams of the same step.
   static void RecalculateRootParams(veg_var_struct &VV, const CHydroUnit *pHRU, const CModelABC *pModel,
