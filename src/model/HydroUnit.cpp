@@ -223,53 +223,10 @@ double CHydroUnit::ComputeStateVarMax(int i, const double *curr_state_var, const
   }
 }
 
-void CHydroUnit::CheckSoilLayer(int m, const char *caller) const {
-  if (m < 0 || m >= _nSoilLayers) {
-    ExitGracefully(std::string("CHydroUnit::") + caller + ": HRU " + std::to_string(_ID) +
-                       " has no soil layer " + std::to_string(m),
-                   EXIT_BAD_INPUT);
-  }
-}
-
-void CHydroUnit::CheckAquiferLayer(int m, const char *caller) const {
-  if (m < 0 || m >= _nAquiferLayers) {
-    ExitGracefully(std::string("CHydroUnit::") + caller + ": HRU " + std::to_string(_ID) +
-                       " has no aquifer layer " + std::to_string(m),
-                   EXIT_BAD_INPUT);
-  }
-}
-
-const soil_struct *CHydroUnit::GetSoilProps(int m) const {
-  CheckSoilLayer(m, "GetSoilProps");
-  return _aLayers[m].props;
-}
-
-double CHydroUnit::GetSoilThickness(int m) const {
-  CheckSoilLayer(m, "GetSoilThickness");
-  return _aLayers[m].thickness * MM_PER_METER;
-}
-
-double CHydroUnit::GetSoilCapacity(int m) const {
-  CheckSoilLayer(m, "GetSoilCapacity");
-  const Layer &L = _aLayers[m];
-  return MM_PER_METER * L.thickness * L.props->cap_ratio;
-}
-
-double CHydroUnit::GetSoilTensionStorageCapacity(int m) const {
-  CheckSoilLayer(m, "GetSoilTensionStorageCapacity");
-  const soil_struct &S = *_aLayers[m].props;
-  return GetSoilCapacity(m) * (S.FIELD_CAPACITY - S.SAT_WILT);
-}
-
-const soil_struct *CHydroUnit::GetAquiferProps(int m) const {
-  CheckAquiferLayer(m, "GetAquiferProps");
-  return _aLayers[_nSoilLayers + m].props;
-}
-
-double CHydroUnit::GetAquiferCapacity(int m) const {
-  CheckAquiferLayer(m, "GetAquiferCapacity");
-  const Layer &L = _aLayers[_nSoilLayers + m];
-  return MM_PER_METER * L.thickness * L.props->cap_ratio;
+void CHydroUnit::StopForMissingLayer(const char *kind, int m, const char *caller) const {
+  ExitGracefully(std::string("CHydroUnit::") + caller + ": HRU " + std::to_string(_ID) + " has no " + kind +
+                     " layer " + std::to_string(m),
+                 EXIT_BAD_INPUT);
 }
 
 // ---- snow and surface -------------------------------------------------------

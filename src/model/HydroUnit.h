@@ -9,6 +9,7 @@
 
 #include "foundation/Constants.h"
 #include "foundation/Forcings.h"
+#include "properties/SoilClass.h"
 #include "properties/VegVarStruct.h"
 
 class CModelABC;
@@ -18,7 +19,6 @@ class CLandUseClass;
 class CVegetationClass;
 struct veg_struct;
 class CTerrainClass;
-struct soil_struct;
 struct surface_struct;
 struct terrain_struct;
 struct optStruct;
@@ -111,27 +111,55 @@ class CHydroUnit {
   double GetForcing(const std::string &forcing_string) const;
 
   // Soil layer m of the model's layers; a layer the HRU lacks stops the run.
-  const soil_struct *GetSoilProps(int m) const;
-  double GetSoilThickness(int m) const;               // mm
-  double GetSoilCapacity(int m) const;                // mm
-  double GetSoilTensionStorageCapacity(int m) const;  // mm
+  // The processes ask for them for every HRU at every step: one test and a
+  // few reads each, in line.
+  const soil_struct *GetSoilProps(int m) const {
+    CheckSoilLayer(m, "GetSoilProps");
+    return _aLayers[m].props;
+  }
+  double GetSoilThickness(int m) const {  // mm
+    CheckSoilLayer(m, "GetSoilThickness");
+    return _aLayers[m].thickness * MM_PER_METER;
+  }
+  double GetSoilCapacity(int m) const {  // mm
+    CheckSoilLayer(m, "GetSoilCapacity");
+    return LayerCapacity(_aLayers[m]);
+  }
+  double GetSoilTensionStorageCapacity(int m) const {  // mm
+    CheckSoilLayer(m, "GetSoilTensionStorageCapacity");
+    const soil_struct &S = *_aLayers[m].props;
+    return LayerCapacity(_aLayers[m]) * (S.FIELD_CAPACITY - S.SAT_WILT);
+  }
 
   int GetNumAquiferLayers() const { return _nAquiferLayers; }
   // Stops the run when the HRU has no aquifer layer m.
-  const soil_struct *GetAquiferProps(int m) const;
-  double GetAquiferCapacity(int m) const;  // mm
+  const soil_struct *GetAquiferProps(int m) const {
+    CheckAquiferLayer(m, "GetAquiferProps");
+    return _aLayers[_nSoilLayers + m].props;
+  }
+  double GetAquiferCapacity(int m) const {  // mm
+    CheckAquiferLayer(m, "GetAquiferCapacity");
+    return LayerCapacity(_aLayers[_nSoilLayers + m]);
+  }
 
  private:
   double ComputeStateVarMax(int i, const double *curr_state_var, const optStruct &Options) const;
   // Stop the run, naming the HRU and the layer, when the HRU lacks the layer.
-  void CheckSoilLayer(int m, const char *caller) const;
-  void CheckAquiferLayer(int m, const char *caller) const;
+  void CheckSoilLayer(int m, const char *caller) const {
+    if (m < 0 || m >= _nSoilLayers) { StopForMissingLayer("soil", m, caller); }
+  }
+  void CheckAquiferLayer(int m, const char *caller) const {
+    if (m < 0 || m >= _nAquiferLayers) { StopForMissingLayer("aquifer", m, caller); }
+  }
+  void StopForMissingLayer(const char *kind, int m, const char *caller) const;
 
   // One soil or aquifer layer: its soil record and thickness side by side.
   struct Layer {
     const soil_struct *props;  // borrowed from the soil-class registry
     double thickness;          // m
   };
+  // The water the layer holds, mm.
+  static double LayerCapacity(const Layer &L) { return MM_PER_METER * L.thickness * L.props->cap_ratio; }
 
   // The record is kept small, and what the solver and the processes read
   // most comes first, in its first cache line: a model of thousands of HRUs
