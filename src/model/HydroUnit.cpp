@@ -141,14 +141,15 @@ void CHydroUnit::RecalculateDerivedParams(const optStruct &Options, const time_s
   CVegetationClass::RecalculateRootParams(_vegVar, this, _pModel, tt, Options);
 }
 
-void CHydroUnit::TakeDailyCanopyParams(const veg_var_struct &daily, const optStruct &Options,
-                                       const time_struct &tt) {
-  const veg_var_struct own = _vegVar;
+void CHydroUnit::TakeDailyCanopyParams(const veg_var_struct &daily) {
+  const double leaf = _vegVar.leaf_conductance;
+  const double canopy = _vegVar.canopy_conductance;
+  const double root_weight = _vegVar.root_weight;
   _vegVar = daily;
-  _vegVar.leaf_conductance = own.leaf_conductance;
-  _vegVar.canopy_conductance = own.canopy_conductance;
-  _vegVar.root_weight = own.root_weight;
-  CVegetationClass::RecalculateRootParams(_vegVar, this, _pModel, tt, Options);
+  _vegVar.leaf_conductance = leaf;
+  _vegVar.canopy_conductance = canopy;
+  _vegVar.root_weight = root_weight;
+  CVegetationClass::RecalculateRootResistances(_vegVar, this, _pModel);
 }
 
 void CHydroUnit::RecalculateConductances() {

@@ -48,9 +48,10 @@ class CHydroUnit {
   void Initialize(int UTM_zone);
   void RecalculateDerivedParams(const optStruct &Options, const time_struct &tt);
   // The same in parts, for HRUs that share their classes: the values the
-  // classes and the date decide, made once for all of them (the root values
-  // follow), and the conductances of the HRU's own forcings.
-  void TakeDailyCanopyParams(const veg_var_struct &daily, const optStruct &Options, const time_struct &tt);
+  // classes and the date decide, made once for all of them (the root
+  // resistances of the HRU's layers follow), and the conductances of the
+  // HRU's own forcings.
+  void TakeDailyCanopyParams(const veg_var_struct &daily);
   void RecalculateConductances();
   void UpdateForcingFunctions(const force_struct &F) { _forcings = F; }
   void CopyDailyForcings(force_struct &F) const;

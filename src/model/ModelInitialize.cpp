@@ -279,7 +279,7 @@ void CModel::RecalculateHRUDerivedParams(const optStruct &Options, const time_st
   for (size_t k = 0; k < _aHRUs.size(); k++) {
     CHydroUnit &hru = *_aHRUs[k];
     const int kk = static_cast<int>(k);
-    if (_pCanopy->Changed(kk)) { hru.TakeDailyCanopyParams(_pCanopy->Of(kk), Options, tt); }
+    if (_pCanopy->Changed(kk)) { hru.TakeDailyCanopyParams(_pCanopy->Of(kk)); }
     if (conductances) { hru.RecalculateConductances(); }
   }
 }

@@ -51,7 +51,7 @@ bool CCanopyOfDay::Update(const time_struct &tt, const optStruct &Options) {
   for (Slot &s : _groups) {
     s.changed = false;
     if (SameInputs(s, tt, Options)) { continue; }
-    // The HRUs' root values read the records too.
+    // The HRUs' root resistances read the vegetation record too.
     const bool records_changed = !s.made || !SameBytes(s.veg, *s.pVeg) || !SameBytes(s.surface, *s.pSurface);
     s.veg = *s.pVeg;
     s.surface = *s.pSurface;

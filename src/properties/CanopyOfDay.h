@@ -1,10 +1,10 @@
-// The derived canopy values that the classes and the date alone decide (all
-// but the conductances and the root values): the same for every HRU of one
-// vegetation and one land-use class. HRUs that share both records form one
-// group; each group keeps its last values with the inputs they were made
-// from (both records as they were, the date, the options read), so it
-// computes once per day, and again in the step a time-varying parameter
-// changes either record, however many HRUs it has. The values are those of
+// The derived canopy and root values that the classes and the date alone
+// decide (all but the conductances and the root resistances): the same for
+// every HRU of one vegetation and one land-use class. HRUs that share both
+// records form one group; each group keeps its last values with the inputs
+// they were made from (both records as they were, the date, the options
+// read), so it computes once per day, and again in the step a time-varying
+// parameter changes either record, however many HRUs it has. The values are those of
 // CVegetationClass::RecalculateDailyCanopyParams, bit for bit.
 #pragma once
 
