@@ -27,6 +27,7 @@
 #include "output/OutputState.h"
 #include "output/OutputTiming.h"
 #include "output/ReservoirStagesFile.h"
+#include "output/WatershedAverages.h"
 #include "output/WatershedStorageFile.h"
 #include "transport/TransportModel.h"
 
@@ -160,8 +161,14 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
     if (!Options.silent_mode && tt.day_of_month == 1 && tt.julian_day - std::floor(tt.julian_day) < Options.timestep) {
       std::cout << tt.date_string << std::endl;
     }
+    // One pass over the HRUs gathers what the storage and forcing files write.
+    const bool storage_file = Options.output_format == OUTPUT_STANDARD;
+    if (storage_file || Options.write_forcing_functions) {
+      GatherWatershedAverages(*this, storage_file ? out.storage_stores : std::vector<int>(),
+                              Options.write_forcing_functions, out.averages);
+    }
     if (Options.output_format == OUTPUT_STANDARD) {
-      WriteWatershedStorageRow(out.storage.Stream(), *this, out.storage_stores, tt, hour);
+      WriteWatershedStorageRow(out.storage.Stream(), *this, out.storage_stores, out.averages, tt, hour);
       check(out.storage);
       WriteHydrographsRow(out.hydrographs.Stream(), *this, out.hydrograph_columns, tt, hour, Options);
       check(out.hydrographs);
@@ -190,7 +197,7 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
       });
     }
     if (Options.write_forcing_functions) {
-      WriteForcingFunctionsRow(out.forcings.Stream(), *this, tt, hour);
+      WriteForcingFunctionsRow(out.forcings.Stream(), out.averages.forcings, tt, hour);
       check(out.forcings);
     }
     std::string transport_failed;
