@@ -188,7 +188,8 @@ bool NetShortwaveIsRead(const CModel &model, const optStruct &Options) {
   if (reads(Options.evaporation) || reads(Options.ow_evaporation)) { return true; }
   for (int i = 0; i < model.GetNumCustomOutputs(); i++) {
     const CCustomOutput &co = *model.GetCustomOutput(i);
-    if (co.GetSVIndex() == -1 && GetForcingTypeFromString(co.GetForcingName()) == SW_RADIA_NET) { return true; }
+    const bool forcing = co.GetSVIndex() == -1;
+    if (forcing && GetForcingTypeFromString(co.GetForcingName()) == SW_RADIA_NET) { return true; }
   }
   return false;
 }

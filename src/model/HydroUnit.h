@@ -48,10 +48,11 @@ class CHydroUnit {
   void Initialize(int UTM_zone);
   void RecalculateDerivedParams(const optStruct &Options, const time_struct &tt);
   // The same in parts, for HRUs that share their classes: the values the
-  // classes and the date decide, made once for all of them (the root
-  // resistances of the HRU's layers follow), and the conductances of the
-  // HRU's own forcings.
-  void TakeDailyCanopyParams(const veg_var_struct &daily);
+  // classes and the date decide, made once for all of them and taken into
+  // the record when it is next read (the root resistances of the HRU's
+  // layers follow); null makes the record the HRU's own again. Then the
+  // conductances of the HRU's own forcings.
+  void ShareDailyCanopyParams(const shared_veg_var *daily);
   void RecalculateConductances();
   void UpdateForcingFunctions(const force_struct &F) { _forcings = F; }
   void CopyDailyForcings(force_struct &F) const;
@@ -107,7 +108,10 @@ class CHydroUnit {
   const CVegetationClass *GetVegetationClass() const { return _pVegClass; }
   const surface_struct *GetSurfaceProps() const { return _pSurface; }
   const terrain_struct *GetTerrainProps() const { return _pTerrain; }  // null without a terrain class
-  const veg_var_struct *GetVegVarProps() const { return &_vegVar; }
+  const veg_var_struct *GetVegVarProps() const {
+    if (_pDaily != nullptr && _dailyVersion != _pDaily->version) { TakeDailyCanopyParams(); }
+    return &_vegVar;
+  }
   const force_struct *GetForcingFunctions() const { return &_forcings; }
   double GetForcing(const std::string &forcing_string) const;
 
@@ -145,6 +149,7 @@ class CHydroUnit {
 
  private:
   double ComputeStateVarMax(int i, const double *curr_state_var, const optStruct &Options) const;
+  void TakeDailyCanopyParams() const;
   // Stop the run, naming the HRU and the layer, when the HRU lacks the layer.
   void CheckSoilLayer(int m, const char *caller) const {
     if (m < 0 || m >= _nSoilLayers) { StopForMissingLayer("soil", m, caller); }
@@ -187,7 +192,11 @@ class CHydroUnit {
   std::unique_ptr<double[]> _ownStates;  // the states until the model binds a row of its own block
 
   force_struct _forcings;  // written by the forcing update every step
-  veg_var_struct _vegVar;
+  // The HRU's derived record; where its classes' values are shared, it takes
+  // them when read, so a record nothing reads is not kept up to date.
+  mutable veg_var_struct _vegVar;
+  const shared_veg_var *_pDaily;  // borrowed from the model; null: the record is the HRU's own
+  mutable unsigned _dailyVersion;  // of the shared values the record holds
 
   // Geometry, read when the HRU is set up and by the radiation and forcing corrections.
   location _centroid;

@@ -278,7 +278,7 @@ class CModel : public CModelABC {
   std::unique_ptr<MassBalanceWorkspace> _pWorkspace;  // the solver's arrays, built at the first step
   std::unique_ptr<ForcingWorkspace> _pForcing;  // the forcing update's tables, made with the weights
   std::unique_ptr<ModelOutputState> _pOutput;  // the output files and their columns, from the header pass on
-  std::unique_ptr<CCanopyOfDay> _pCanopy;  // the HRUs' derived canopy values of the day, from the first step on
+  std::unique_ptr<CCanopyOfDay> _pCanopy;  // the HRUs' canopy values of the day, from the first step on
 };
 
 // Advances every HRU of the model one time step by the chosen numerical method.

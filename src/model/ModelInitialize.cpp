@@ -266,21 +266,20 @@ void CModel::UpdateTransientParams(const optStruct &Options, const time_struct &
 }
 
 // What each HRU would derive itself: the values of its two classes and the
-// date once per group and day, the conductances, which follow the forcings,
-// every step, but only when an estimate reads them.
+// date once per group and day, which its record takes when read, and the
+// conductances, which follow the forcings, every step, but only when an
+// estimate reads them.
 void CModel::RecalculateHRUDerivedParams(const optStruct &Options, const time_struct &tt) {
   if (_pCanopy == nullptr || _pCanopy->NumHRUs() != _aHRUs.size()) {
     _pCanopy = std::make_unique<CCanopyOfDay>();
     _pCanopy->Group(_aHRUs);
+    for (size_t k = 0; k < _aHRUs.size(); k++) {
+      _aHRUs[k]->ShareDailyCanopyParams(_pCanopy->Of(static_cast<int>(k)));
+    }
   }
-  const bool changed = _pCanopy->Update(tt, Options);
-  const bool conductances = CVegetationClass::ConductanceIsRead(Options);
-  if (!changed && !conductances) { return; }
-  for (size_t k = 0; k < _aHRUs.size(); k++) {
-    CHydroUnit &hru = *_aHRUs[k];
-    const int kk = static_cast<int>(k);
-    if (_pCanopy->Changed(kk)) { hru.TakeDailyCanopyParams(_pCanopy->Of(kk)); }
-    if (conductances) { hru.RecalculateConductances(); }
+  _pCanopy->Update(tt, Options);
+  if (CVegetationClass::ConductanceIsRead(Options)) {
+    for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) { pHRU->RecalculateConductances(); }
   }
 }
 

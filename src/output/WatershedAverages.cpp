@@ -39,7 +39,8 @@ void AddAreaWeighted(force_struct &sum, const force_struct &F, double area) {
   sum.PET_month_ave += F.PET_month_ave * area;
   sum.subdaily_corr += F.subdaily_corr * area;
 }
-static_assert(sizeof(force_struct) == 31 * sizeof(double), "AddAreaWeighted adds every field of force_struct");
+static_assert(sizeof(force_struct) == 31 * sizeof(double),
+              "AddAreaWeighted adds every field of force_struct");
 
 void DivideBy(force_struct &F, double area) {
   double *const fields[] = {

@@ -13,7 +13,8 @@ namespace {
 // == would take -0 for 0 and never match a NaN. Both are doubles throughout.
 static_assert(std::is_trivially_copyable<veg_struct>::value && sizeof(veg_struct) % sizeof(double) == 0,
               "veg_struct is compared as bytes");
-static_assert(std::is_trivially_copyable<surface_struct>::value && sizeof(surface_struct) % sizeof(double) == 0,
+static_assert(std::is_trivially_copyable<surface_struct>::value &&
+                  sizeof(surface_struct) % sizeof(double) == 0,
               "surface_struct is compared as bytes");
 
 template <class Record>
@@ -46,10 +47,8 @@ bool CCanopyOfDay::SameInputs(const Slot &s, const time_struct &tt, const optStr
          SameBytes(s.veg, *s.pVeg) && SameBytes(s.surface, *s.pSurface);
 }
 
-bool CCanopyOfDay::Update(const time_struct &tt, const optStruct &Options) {
-  bool any = false;
+void CCanopyOfDay::Update(const time_struct &tt, const optStruct &Options) {
   for (Slot &s : _groups) {
-    s.changed = false;
     if (SameInputs(s, tt, Options)) { continue; }
     // The HRUs' root resistances read the vegetation record too.
     const bool records_changed = !s.made || !SameBytes(s.veg, *s.pVeg) || !SameBytes(s.surface, *s.pSurface);
@@ -60,14 +59,14 @@ bool CCanopyOfDay::Update(const time_struct &tt, const optStruct &Options) {
     s.day_of_month = tt.day_of_month;
     s.month_interp = Options.month_interp;
     s.precip_icept_frac = Options.precip_icept_frac;
-    veg_var_struct values = s.values;
+    veg_var_struct values = s.shared.values;
     CVegetationClass::RecalculateDailyCanopyParams(values, s.veg, s.surface, tt, Options);
     // A new day may well give the values of the day before (uniform
     // months): the HRUs hold them already.
-    s.changed = records_changed || !SameBytes(values, s.values);
-    s.values = values;
+    if (records_changed || !SameBytes(values, s.shared.values)) {
+      s.shared.values = values;
+      s.shared.version++;
+    }
     s.made = true;
-    any = any || s.changed;
   }
-  return any;
 }

@@ -25,13 +25,12 @@ class CCanopyOfDay {
   void Group(const std::vector<std::unique_ptr<CHydroUnit>> &HRUs);
   size_t NumHRUs() const { return _group.size(); }
 
-  // Brings every group to the date and the records of now; gives whether the
-  // values of any group changed.
-  bool Update(const time_struct &tt, const optStruct &Options);
-  // Whether the values of HRU k changed in the last Update, and the values.
-  bool Changed(int k) const { return _groups[static_cast<size_t>(_group[static_cast<size_t>(k)])].changed; }
-  const veg_var_struct &Of(int k) const {
-    return _groups[static_cast<size_t>(_group[static_cast<size_t>(k)])].values;
+  // Brings every group to the date and the records of now; a group whose
+  // values change counts a new version.
+  void Update(const time_struct &tt, const optStruct &Options);
+  // The values of HRU k's group; they stay where they are while the groups do.
+  const shared_veg_var *Of(int k) const {
+    return &_groups[static_cast<size_t>(_group[static_cast<size_t>(k)])].shared;
   }
 
  private:
@@ -45,8 +44,7 @@ class CCanopyOfDay {
     monthly_interp_method month_interp = MONTHINT_UNIFORM;
     icept_method precip_icept_frac = PRECIP_ICEPT_USER;
     bool made = false;
-    bool changed = false;  // in the last Update
-    veg_var_struct values;
+    shared_veg_var shared;
   };
   static bool SameInputs(const Slot &s, const time_struct &tt, const optStruct &Options);
 

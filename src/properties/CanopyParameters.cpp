@@ -151,7 +151,8 @@ void RootLengthOfClasses(veg_var_struct &VV, const veg_struct &V, const surface_
   // Height relative to the class's full height; no height, no roots.
   const double R = V.MAX_HEIGHT > 0.0 ? CoverFraction(U) * VV.height / V.MAX_HEIGHT : 0.0;
   VV.root_length = R * CVegetationClass::UsableRootParam(V.MAX_ROOT_LENGTH);
-  VV.root_resistivity = R > 0.0 ? CVegetationClass::UsableRootParam(V.MIN_RESISTIVITY) / R : NO_ROOT_RESISTANCE;
+  VV.root_resistivity =
+      R > 0.0 ? CVegetationClass::UsableRootParam(V.MIN_RESISTIVITY) / R : NO_ROOT_RESISTANCE;
 }
 
 }  // namespace
@@ -171,7 +172,8 @@ void CVegetationClass::RecalculateDailyCanopyParams(veg_var_struct &VV, const ve
   RootLengthOfClasses(VV, V, U);
 }
 
-void CVegetationClass::RecalculateConductances(veg_var_struct &VV, const veg_struct &V, const force_struct &F) {
+void CVegetationClass::RecalculateConductances(veg_var_struct &VV, const veg_struct &V,
+                                               const force_struct &F) {
   VV.leaf_conductance = CalculateLeafConductance(V.MAX_LEAF_COND, 0.0, F);
   VV.canopy_conductance = VV.shelter_factor * VV.leaf_conductance * VV.lai;
 }

@@ -141,8 +141,8 @@ TEST(ForcingCachesTest, HRUsInARowWithTheSameInputsGetWhatTheirOwnInputsGive) {
     m->GetGauge(1)->AddTimeSeries(Daily(TEMP_DAILY_MIN, {1.0, 3.0, 7.0}), TEMP_DAILY_MIN);
     m->GetGauge(1)->AddTimeSeries(Daily(TEMP_DAILY_MAX, {11.0, 15.0, 13.0}), TEMP_DAILY_MAX);
     if (c.net_SW_output) {
-      m->AddCustomOutput(new CCustomOutput(VAR_FORCING_FUNCTION, UNRECOGNIZED_SVTYPE, -1, "SW_RADIA_NET", AVERAGE,
-                                           DAILY, BY_HRU, "", -1, m, Options));
+      m->AddCustomOutput(new CCustomOutput(VAR_FORCING_FUNCTION, UNRECOGNIZED_SVTYPE, -1, "SW_RADIA_NET",
+                                           AVERAGE, DAILY, BY_HRU, "", -1, m, Options));
     }
     m->Initialize(Options);
     time_struct tt;
@@ -159,8 +159,8 @@ TEST(ForcingCachesTest, HRUsInARowWithTheSameInputsGetWhatTheirOwnInputsGive) {
         EXPECT_EQ(F.air_dens, GetAirDensity(F.temp_ave, F.air_pres));
         double ET = 0.0;
         const double SW = CRadiation::ClearSkySolarRadiation(
-            tt.julian_day, h.GetLatRad(), h.GetLatEq(), h.GetSlope(), F.day_angle, F.day_length, h.GetSolarNoon(),
-            DewPointFromHumidity(F.temp_ave, F.rel_humidity), ET, false);
+            tt.julian_day, h.GetLatRad(), h.GetLatEq(), h.GetSlope(), F.day_angle, F.day_length,
+            h.GetSolarNoon(), DewPointFromHumidity(F.temp_ave, F.rel_humidity), ET, false);
         EXPECT_EQ(F.SW_radia_unc, SW);
         EXPECT_EQ(F.ET_radia, ET);
         EXPECT_EQ(F.LW_radia, CRadiation::EstimateLongwaveRadiation(Options, F, &h));

@@ -528,9 +528,10 @@ TEST(ModelInitializeTest, DerivedCanopyValuesFollowTheDateAndTimeVaryingParamete
     } series[] = {{"MAX_LAI", CLASS_VEGETATION, "BUILT_VEG", max_lai},
                   {"FOREST_SPARSENESS", CLASS_LANDUSE, "BUILT_LU", sparseness}};
     for (const auto &ts : series) {
-      m->AddTransientParameter(new CTransientParam(new CTimeSeries(ts.name, "", "", Options.julian_start_day,
-                                                                   Options.julian_start_year, 0.5, ts.values, true),
-                                                   ts.name, ts.owner, ts.class_name));
+      const double day = Options.julian_start_day;
+      const int year = Options.julian_start_year;
+      CTimeSeries *values = new CTimeSeries(ts.name, "", "", day, year, 0.5, ts.values, true);
+      m->AddTransientParameter(new CTransientParam(values, ts.name, ts.owner, ts.class_name));
     }
     m->Initialize(Options);
 
