@@ -161,16 +161,17 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
     if (!Options.silent_mode && tt.day_of_month == 1 && tt.julian_day - std::floor(tt.julian_day) < Options.timestep) {
       std::cout << tt.date_string << std::endl;
     }
-    // One pass over the HRUs gathers what the storage and forcing files write.
-    const bool storage_file = Options.output_format == OUTPUT_STANDARD;
-    if (storage_file || Options.write_forcing_functions) {
-      GatherWatershedAverages(*this, storage_file ? out.storage_stores : std::vector<int>(),
+    // One pass over the HRUs gathers the watershed averages the files write.
+    const bool standard = Options.output_format == OUTPUT_STANDARD;
+    if (standard || Options.write_forcing_functions || Options.write_reservoir_stages) {
+      GatherWatershedAverages(*this, standard ? out.storage_stores : std::vector<int>(),
                               Options.write_forcing_functions, out.averages);
     }
     if (Options.output_format == OUTPUT_STANDARD) {
       WriteWatershedStorageRow(out.storage.Stream(), *this, out.storage_stores, out.averages, tt, hour);
       check(out.storage);
-      WriteHydrographsRow(out.hydrographs.Stream(), *this, out.hydrograph_columns, tt, hour, Options);
+      WriteHydrographsRow(out.hydrographs.Stream(), *this, out.hydrograph_columns, tt, hour, out.averages.precip,
+                          Options);
       check(out.hydrographs);
     } else if (Options.output_format == OUTPUT_ENSIM) {
       WriteEnsimMinorOutput(Options, tt);
@@ -185,7 +186,9 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
     }
     if (Options.write_reservoir_stages) {
       append_row(out.reservoir_path,
-                 [&](std::ostream &s) { WriteReservoirStagesRow(s, *this, out.reservoir_basins, tt, hour); });
+                 [&](std::ostream &s) {
+                   WriteReservoirStagesRow(s, *this, out.reservoir_basins, tt, hour, out.averages.precip);
+                 });
     }
     if (Options.write_energy_storage) {
       append_row(out.energy_path,
