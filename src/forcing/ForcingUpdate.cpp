@@ -60,12 +60,32 @@ void FillGaugeRecord(const CGauge &gauge, int n, double t, int month, force_stru
   F.wind_vel = gauge.GetForcingValue(WIND_VEL, n);
 }
 
+// An HRU's gauges of non-zero weight, (gauge position, weight), in the
+// table of every HRU's.
+struct GaugeRange {
+  const std::pair<int, double> *first, *last;
+  const std::pair<int, double> *begin() const { return first; }
+  const std::pair<int, double> *end() const { return last; }
+};
+
+// The gauges of every HRU laid out one after the other, once for the run:
+// a list per HRU, each in a block of its own, costs the pass a cache miss
+// per HRU in a large model.
+void LayOutGauges(ForcingWorkspace &W) {
+  W.hru_gauge_list.clear();
+  W.hru_gauge_start.assign(1, 0);
+  for (const std::vector<std::pair<int, double>> &gauges : W.hru_gauges) {
+    W.hru_gauge_list.insert(W.hru_gauge_list.end(), gauges.begin(), gauges.end());
+    W.hru_gauge_start.push_back(W.hru_gauge_list.size());
+  }
+}
+
 // Step 3: the weighted sums of the fields that later steps read and of the
 // gauges' elevations (the reference elevation, returned), each over the
 // gauges in their order; four sums at a time, so that they proceed side by
 // side (a row's last block may run into columns no sum is taken of).
-double AddWeighted(const ForcingWorkspace &W, const WeightedFields &fields,
-                   const std::vector<std::pair<int, double>> &gauges, force_struct &F) {
+double AddWeighted(const ForcingWorkspace &W, const WeightedFields &fields, const GaugeRange &gauges,
+                   force_struct &F) {
   constexpr int ROW = ForcingWorkspace::GAUGE_ROW;
   static_assert(ROW % 4 == 0, "whole blocks of four in a row");
   const double *table = W.gauge_weighted.data();
@@ -96,8 +116,7 @@ double AddWeighted(const ForcingWorkspace &W, const WeightedFields &fields,
 }
 
 // Step 12: the precipitation with the gauges' rain and snow corrections.
-void AddCorrectedPrecip(const ForcingWorkspace &W, const std::vector<std::pair<int, double>> &gauges,
-                        force_struct &F) {
+void AddCorrectedPrecip(const ForcingWorkspace &W, const GaugeRange &gauges, force_struct &F) {
   F.precip = F.precip_daily_ave = F.precip_5day = 0.0;
   for (const std::pair<int, double> &gw : gauges) {
     const ForcingWorkspace::GaugePrecip &P = W.gauge_precip[static_cast<size_t>(gw.first)];
@@ -212,6 +231,7 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
   ExitGracefullyIf(_pForcing == nullptr || _pForcing->hru_gauges.size() != _aHRUs.size(),
                    "CModel::UpdateHRUForcingFunctions: the model must be initialized first", EXIT_RUNTIME_FAULT);
   ForcingWorkspace &W = *_pForcing;
+  if (W.hru_gauge_start.size() != W.hru_gauges.size() + 1) { LayOutGauges(W); }
   const double t = tt.model_time;
   const int n = GetStepIndex(t, Options.timestep);
   const int month = tt.month;
@@ -254,7 +274,8 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
     CHydroUnit *pHRU = _aHRUs[k].get();
     const int kk = static_cast<int>(k);
     const double elev = pHRU->GetElevation();
-    const std::vector<std::pair<int, double>> &gauges = W.hru_gauges[k];
+    const GaugeRange gauges{W.hru_gauge_list.data() + W.hru_gauge_start[k],
+                            W.hru_gauge_list.data() + W.hru_gauge_start[k + 1]};
 
     F = cleared;  // 1
     if (new_day) {        // 2

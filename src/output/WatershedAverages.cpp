@@ -61,16 +61,25 @@ void DivideBy(force_struct &F, double area) {
 
 void GatherWatershedAverages(const CModel &model, const std::vector<int> &stores, bool forcings,
                              WatershedAverages &avg) {
+  const size_t nHRUs = static_cast<size_t>(model.GetNumHRUs());
+  if (avg.rows.size() != nHRUs) {
+    avg.areas.clear();
+    avg.rows.clear();
+    for (size_t k = 0; k < nHRUs; k++) {
+      const CHydroUnit &HRU = *model.GetHydroUnit(static_cast<int>(k));
+      avg.areas.push_back(HRU.GetArea());
+      avg.rows.push_back(HRU.GetStateVarArray());
+    }
+  }
   avg.states.assign(static_cast<size_t>(model.GetNumStateVars()), 0.0);
   double precip = 0.0, snowfall = 0.0;
   force_struct sum;  // every field starts at 0
   double *const states = avg.states.data();
-  for (int k = 0; k < model.GetNumHRUs(); k++) {
-    const CHydroUnit &HRU = *model.GetHydroUnit(k);
-    const double area = HRU.GetArea();
-    const double *S = HRU.GetStateVarArray();
+  for (size_t k = 0; k < nHRUs; k++) {
+    const double area = avg.areas[k];
+    const double *S = avg.rows[k];
     for (int i : stores) { states[i] += S[i] * area; }
-    const force_struct &F = *HRU.GetForcingFunctions();
+    const force_struct &F = *model.GetHydroUnit(static_cast<int>(k))->GetForcingFunctions();
     precip += F.precip * area;
     snowfall += (F.precip * F.snow_frac) * area;
     if (forcings) { AddAreaWeighted(sum, F, area); }

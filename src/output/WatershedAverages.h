@@ -16,6 +16,13 @@ struct WatershedAverages {
   double precip = 0.0;         // mm/d, CModel::GetAveragePrecip
   double snowfall = 0.0;       // mm/d, CModel::GetAverageSnowfall
   force_struct forcings;       // CModel::GetAverageForcings, when asked; else every field 0
+
+  // Each HRU's area (km2) and row of the model's state block, taken at the
+  // first gathering: the model binds the rows at initialisation, before the
+  // output files are opened. The pass then reads two arrays in order and
+  // the HRUs' forcing records, not the HRU records themselves.
+  std::vector<double> areas;
+  std::vector<const double *> rows;
 };
 
 // The averages of the state variables at the positions stores, of the
