@@ -158,10 +158,12 @@ struct ClearSkyResult {
   double SW = 0.0, ET = 0.0;  // MJ/m2/d
 };
 
-// The estimators of the HRU pass that take a power, an exponential or a logarithm.
+// The estimators of the HRU pass that take a power, an exponential, a
+// logarithm or a division.
 struct PassResults {
   LastResult<1, double> satvap;        // of temp_ave
   LastResult<3, double> air_pres;      // of elevation, temp_ave, the weighted air_pres
+  LastResult<3, double> air_dens;      // of temp_ave, air_pres, the saturated vapour pressure
   LastResult<2, double> dew_point;     // of temp_ave, rel_humidity
   LastResult<4, ClearSkyResult> sky;   // of the geometry and the dew point
   LastResult<7, double> longwave;      // of the fields the long-wave methods read
@@ -295,7 +297,8 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
     // The air temperature is final from here on: its saturated vapour
     // pressure serves the density, the long-wave and the PET.
     const double satvap = last.satvap.Of({F.temp_ave}, [&] { return GetSaturatedVaporPressure(F.temp_ave); });
-    F.air_dens = GetAirDensity(F.temp_ave, F.air_pres, satvap);  // 9
+    F.air_dens = last.air_dens.Of({F.temp_ave, F.air_pres, satvap},
+                                  [&] { return GetAirDensity(F.temp_ave, F.air_pres, satvap); });  // 9
     F.rel_humidity = EstimateRelativeHumidity(Options.relhum, F);                       // 10
     F.snow_frac = EstimateSnowFraction(Options.rainsnow, F, Options);                   // 11
 
