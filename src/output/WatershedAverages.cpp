@@ -44,17 +44,20 @@ static_assert(sizeof(force_struct) == 31 * sizeof(double),
 
 void DivideBy(force_struct &F, double area) {
   double *const fields[] = {
-      &F.precip,         &F.precip_daily_ave, &F.precip_5day,   &F.snow_frac,      &F.temp_ave,
-      &F.temp_daily_min, &F.temp_daily_max,   &F.temp_daily_ave, &F.temp_month_max, &F.temp_month_min,
-      &F.temp_month_ave, &F.temp_ave_unc,     &F.temp_min_unc,  &F.temp_max_unc,   &F.air_dens,
-      &F.air_pres,       &F.rel_humidity,     &F.cloud_cover,   &F.ET_radia,       &F.SW_radia_unc,
-      &F.SW_radia,       &F.SW_radia_net,     &F.LW_radia,      &F.day_length,     &F.day_angle,
-      &F.potential_melt, &F.wind_vel,         &F.PET,           &F.OW_PET,         &F.PET_month_ave,
-      &F.subdaily_corr,
+      &F.precip,         &F.precip_daily_ave, &F.precip_5day,    &F.snow_frac,
+      &F.temp_ave,       &F.temp_daily_min,   &F.temp_daily_max, &F.temp_daily_ave,
+      &F.temp_month_max, &F.temp_month_min,   &F.temp_month_ave, &F.temp_ave_unc,
+      &F.temp_min_unc,   &F.temp_max_unc,     &F.air_dens,       &F.air_pres,
+      &F.rel_humidity,   &F.cloud_cover,      &F.ET_radia,       &F.SW_radia_unc,
+      &F.SW_radia,       &F.SW_radia_net,     &F.LW_radia,       &F.day_length,
+      &F.day_angle,      &F.potential_melt,   &F.wind_vel,       &F.PET,
+      &F.OW_PET,         &F.PET_month_ave,    &F.subdaily_corr,
   };
   static_assert(sizeof(fields) / sizeof(fields[0]) * sizeof(double) == sizeof(force_struct),
                 "every field of force_struct is divided");
-  for (double *field : fields) { *field /= area; }
+  for (double *field : fields) {
+    *field /= area;
+  }
 }
 
 }  // namespace
@@ -78,16 +81,24 @@ void GatherWatershedAverages(const CModel &model, const std::vector<int> &stores
   for (size_t k = 0; k < nHRUs; k++) {
     const double area = avg.areas[k];
     const double *S = avg.rows[k];
-    for (int i : stores) { states[i] += S[i] * area; }
+    for (int i : stores) {
+      states[i] += S[i] * area;
+    }
     const force_struct &F = *model.GetHydroUnit(static_cast<int>(k))->GetForcingFunctions();
     precip += F.precip * area;
     snowfall += (F.precip * F.snow_frac) * area;
-    if (forcings) { AddAreaWeighted(sum, F, area); }
+    if (forcings) {
+      AddAreaWeighted(sum, F, area);
+    }
   }
   const double A = model.GetWatershedArea();
-  for (int i : stores) { states[i] /= A; }
+  for (int i : stores) {
+    states[i] /= A;
+  }
   avg.precip = precip / A;
   avg.snowfall = snowfall / A;
-  if (forcings) { DivideBy(sum, A); }
+  if (forcings) {
+    DivideBy(sum, A);
+  }
   avg.forcings = sum;
 }

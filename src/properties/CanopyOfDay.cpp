@@ -49,7 +49,9 @@ bool CCanopyOfDay::SameInputs(const Slot &s, const time_struct &tt, const optStr
 
 void CCanopyOfDay::Update(const time_struct &tt, const optStruct &Options) {
   for (Slot &s : _groups) {
-    if (SameInputs(s, tt, Options)) { continue; }
+    if (SameInputs(s, tt, Options)) {
+      continue;
+    }
     // The HRUs' root resistances read the vegetation record too.
     const bool records_changed = !s.made || !SameBytes(s.veg, *s.pVeg) || !SameBytes(s.surface, *s.pSurface);
     s.veg = *s.pVeg;

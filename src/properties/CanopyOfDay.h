@@ -4,8 +4,8 @@
 // records form one group; each group keeps its last values with the inputs
 // they were made from (both records as they were, the date, the options
 // read), so it computes once per day, and again in the step a time-varying
-// parameter changes either record, however many HRUs it has. The values are those of
-// CVegetationClass::RecalculateDailyCanopyParams, bit for bit.
+// parameter changes either record, however many HRUs it has. The values are
+// those of CVegetationClass::RecalculateDailyCanopyParams, bit for bit.
 #pragma once
 
 #include <memory>
@@ -35,8 +35,8 @@ class CCanopyOfDay {
 
  private:
   struct Slot {
-    const veg_struct *pVeg;         // borrowed
-    const surface_struct *pSurface; // borrowed
+    const veg_struct *pVeg;          // borrowed
+    const surface_struct *pSurface;  // borrowed
     // The inputs the values were made from.
     veg_struct veg;
     surface_struct surface;
