@@ -447,6 +447,24 @@ TEST(ModelInitializeTest, TransientParametersOfEveryOwnerKind) {
   }
 }
 
+namespace {
+// One time-varying parameter per row, its series starting with the model
+// and sampled at the interval given (d).
+struct TransientRow {
+  const char *name;
+  class_type owner;
+  const char *class_name;
+  const std::vector<double> &values;
+};
+void AddTransientParameters(CModel &m, double interval, const std::vector<TransientRow> &rows) {
+  for (const TransientRow &r : rows) {
+    CTimeSeries *series = new CTimeSeries(r.name, "", "", Options.julian_start_day, Options.julian_start_year,
+                                          interval, r.values, true);
+    m.AddTransientParameter(new CTransientParam(series, r.name, r.owner, r.class_name));
+  }
+}
+}  // namespace
+
 // The capacities that only class parameters change are kept from
 // initialisation; a time-varying soil or land-use parameter refreshes them
 // in the step it changes. Those that follow the states or the season are
@@ -461,17 +479,9 @@ TEST(ModelInitializeTest, CapacitiesFollowTimeVaryingParameters) {
   b.Duration(nSteps).SoilLayers(2).LayerThickness(0.5).LandUse("DEP_MAX", 12.5);
   b.StateVariable(DEPRESSION).StateVariable(SNOW).StateVariable(SNOW_LIQ).StateVariable(CANOPY);
   CModel *m = b.Build();
-  const struct {
-    const char *name;
-    class_type owner;
-    const char *class_name;
-    const std::vector<double> &values;
-  } series[] = {{"DEP_MAX", CLASS_LANDUSE, "BUILT_LU", dep_max}, {"POROSITY", CLASS_SOIL, "BUILT_SOIL", porosity}};
-  for (const auto &ts : series) {
-    m->AddTransientParameter(new CTransientParam(new CTimeSeries(ts.name, "", "", Options.julian_start_day,
-                                                                 Options.julian_start_year, 1.0, ts.values, true),
-                                                 ts.name, ts.owner, ts.class_name));
-  }
+  AddTransientParameters(*m, 1.0,
+                         {{"DEP_MAX", CLASS_LANDUSE, "BUILT_LU", dep_max},
+                          {"POROSITY", CLASS_SOIL, "BUILT_SOIL", porosity}});
   m->Initialize(Options);
   CHydroUnit *pHRU = m->GetHydroUnit(0);
   const int iDep = m->GetStateVarIndex(DEPRESSION), iSoil = m->GetStateVarIndex(SOIL, 1);
@@ -520,19 +530,9 @@ TEST(ModelInitializeTest, DerivedCanopyValuesFollowTheDateAndTimeVaryingParamete
     Options.evaporation = c.evaporation;
     Options.julian_start_day = 40.0;  // end of February: the season moves from day to day
     CModel *m = b.Build();
-    const struct {
-      const char *name;
-      class_type owner;
-      const char *class_name;
-      const std::vector<double> &values;
-    } series[] = {{"MAX_LAI", CLASS_VEGETATION, "BUILT_VEG", max_lai},
-                  {"FOREST_SPARSENESS", CLASS_LANDUSE, "BUILT_LU", sparseness}};
-    for (const auto &ts : series) {
-      const double day = Options.julian_start_day;
-      const int year = Options.julian_start_year;
-      CTimeSeries *values = new CTimeSeries(ts.name, "", "", day, year, 0.5, ts.values, true);
-      m->AddTransientParameter(new CTransientParam(values, ts.name, ts.owner, ts.class_name));
-    }
+    AddTransientParameters(*m, 0.5,
+                           {{"MAX_LAI", CLASS_VEGETATION, "BUILT_VEG", max_lai},
+                            {"FOREST_SPARSENESS", CLASS_LANDUSE, "BUILT_LU", sparseness}});
     m->Initialize(Options);
 
     time_struct tt;
