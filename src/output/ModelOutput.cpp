@@ -170,8 +170,8 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
     if (Options.output_format == OUTPUT_STANDARD) {
       WriteWatershedStorageRow(out.storage.Stream(), *this, out.storage_stores, out.averages, tt, hour);
       check(out.storage);
-      WriteHydrographsRow(out.hydrographs.Stream(), *this, out.hydrograph_columns, tt, hour, out.averages.precip,
-                          Options);
+      const double precip = out.averages.precip;
+      WriteHydrographsRow(out.hydrographs.Stream(), *this, out.hydrograph_columns, tt, hour, precip, Options);
       check(out.hydrographs);
     } else if (Options.output_format == OUTPUT_ENSIM) {
       WriteEnsimMinorOutput(Options, tt);
