@@ -27,6 +27,10 @@ struct ForcingWorkspace {
   std::vector<GaugePrecip> gauge_precip;
   // Per HRU, its gauges of non-zero weight: (gauge position, weight).
   std::vector<std::vector<std::pair<int, double>>> hru_gauges;
+  // The same laid out HRU after HRU, for the pass over the HRUs at every
+  // step: those of HRU k from hru_gauge_start[k] to hru_gauge_start[k + 1].
+  std::vector<std::pair<int, double>> hru_gauge_list;
+  std::vector<size_t> hru_gauge_start;
   // Per HRU: every weighted gauge gives an ET_RADIA series.
   std::vector<char> ET_radia_from_gauges;
   int num_samples = 0;  // samples of every input series: steps 0 .. num_samples - 1

@@ -57,6 +57,8 @@ CHydroUnit::CHydroUnit(const CModelABC *pMod, int ID, int global_ind, double are
       _pSurface(nullptr),
       _pTerrain(nullptr),
       _precipMultiplier(1.0),
+      _pDaily(nullptr),
+      _dailyVersion(0),
       _elevation(elev),
       _aspect(aspect),
       _slope(slope),
@@ -137,8 +139,31 @@ void CHydroUnit::Initialize(int UTM_zone) {
 }
 
 void CHydroUnit::RecalculateDerivedParams(const optStruct &Options, const time_struct &tt) {
+  _pDaily = nullptr;
   CVegetationClass::RecalculateCanopyParams(_vegVar, this, _pModel, tt, Options);
   CVegetationClass::RecalculateRootParams(_vegVar, this, _pModel, tt, Options);
+}
+
+void CHydroUnit::ShareDailyCanopyParams(const shared_veg_var *daily) {
+  _pDaily = daily;
+  if (daily != nullptr) { _dailyVersion = daily->version - 1u; }  // taken when next read
+}
+
+void CHydroUnit::TakeDailyCanopyParams() const {
+  const double leaf = _vegVar.leaf_conductance;
+  const double canopy = _vegVar.canopy_conductance;
+  const double root_weight = _vegVar.root_weight;
+  _vegVar = _pDaily->values;
+  _vegVar.leaf_conductance = leaf;
+  _vegVar.canopy_conductance = canopy;
+  _vegVar.root_weight = root_weight;
+  CVegetationClass::RecalculateRootResistances(_vegVar, this, _pModel);
+  _dailyVersion = _pDaily->version;
+}
+
+void CHydroUnit::RecalculateConductances() {
+  GetVegVarProps();  // the day's leaf area first
+  CVegetationClass::RecalculateConductances(_vegVar, *_pVeg, _forcings);
 }
 
 void CHydroUnit::CopyDailyForcings(force_struct &F) const {
@@ -193,9 +218,9 @@ double CHydroUnit::ComputeStateVarMax(int i, const double *curr_state_var, const
     case SOIL:
       return GetSoilCapacity(_pModel->GetStateVarLayer(i));
     case CANOPY:
-      return _vegVar.canopy_capacity;
+      return GetVegVarProps()->canopy_capacity;
     case CANOPY_SNOW:
-      return _vegVar.snow_capacity;
+      return GetVegVarProps()->snow_capacity;
     case SNOW_LIQ: {
       // Without a SNOW store the pack holds no water equivalent, so no liquid.
       const int iSnow = _pModel->GetStateVarIndex(SNOW);
@@ -209,53 +234,10 @@ double CHydroUnit::ComputeStateVarMax(int i, const double *curr_state_var, const
   }
 }
 
-void CHydroUnit::CheckSoilLayer(int m, const char *caller) const {
-  if (m < 0 || m >= _nSoilLayers) {
-    ExitGracefully(std::string("CHydroUnit::") + caller + ": HRU " + std::to_string(_ID) +
-                       " has no soil layer " + std::to_string(m),
-                   EXIT_BAD_INPUT);
-  }
-}
-
-void CHydroUnit::CheckAquiferLayer(int m, const char *caller) const {
-  if (m < 0 || m >= _nAquiferLayers) {
-    ExitGracefully(std::string("CHydroUnit::") + caller + ": HRU " + std::to_string(_ID) +
-                       " has no aquifer layer " + std::to_string(m),
-                   EXIT_BAD_INPUT);
-  }
-}
-
-const soil_struct *CHydroUnit::GetSoilProps(int m) const {
-  CheckSoilLayer(m, "GetSoilProps");
-  return _aLayers[m].props;
-}
-
-double CHydroUnit::GetSoilThickness(int m) const {
-  CheckSoilLayer(m, "GetSoilThickness");
-  return _aLayers[m].thickness * MM_PER_METER;
-}
-
-double CHydroUnit::GetSoilCapacity(int m) const {
-  CheckSoilLayer(m, "GetSoilCapacity");
-  const Layer &L = _aLayers[m];
-  return MM_PER_METER * L.thickness * L.props->cap_ratio;
-}
-
-double CHydroUnit::GetSoilTensionStorageCapacity(int m) const {
-  CheckSoilLayer(m, "GetSoilTensionStorageCapacity");
-  const soil_struct &S = *_aLayers[m].props;
-  return GetSoilCapacity(m) * (S.FIELD_CAPACITY - S.SAT_WILT);
-}
-
-const soil_struct *CHydroUnit::GetAquiferProps(int m) const {
-  CheckAquiferLayer(m, "GetAquiferProps");
-  return _aLayers[_nSoilLayers + m].props;
-}
-
-double CHydroUnit::GetAquiferCapacity(int m) const {
-  CheckAquiferLayer(m, "GetAquiferCapacity");
-  const Layer &L = _aLayers[_nSoilLayers + m];
-  return MM_PER_METER * L.thickness * L.props->cap_ratio;
+void CHydroUnit::StopForMissingLayer(const char *kind, int m, const char *caller) const {
+  ExitGracefully(std::string("CHydroUnit::") + caller + ": HRU " + std::to_string(_ID) + " has no " + kind +
+                     " layer " + std::to_string(m),
+                 EXIT_BAD_INPUT);
 }
 
 // ---- snow and surface -------------------------------------------------------
@@ -320,6 +302,6 @@ double CHydroUnit::GetTotalAlbedo() const {
   const double surface = cover * GetSnowAlbedo() + (1.0 - cover) * ground;
 
   const double F = _pSurface->FOREST_COVERAGE;
-  const double v = _vegVar.sky_view_factor;
+  const double v = GetVegVarProps()->sky_view_factor;
   return (1.0 - v) * F * _pVeg->ALBEDO + (v * F + 1.0 - F) * surface;
 }

@@ -10,6 +10,7 @@
 #include "foundation/Constants.h"
 #include "foundation/ErrorExit.h"
 #include "foundation/Forcings.h"
+#include "properties/SoilClass.h"
 #include "properties/VegVarStruct.h"
 
 class CModelABC;
@@ -19,7 +20,6 @@ class CLandUseClass;
 class CVegetationClass;
 struct veg_struct;
 class CTerrainClass;
-struct soil_struct;
 struct surface_struct;
 struct terrain_struct;
 struct optStruct;
@@ -48,6 +48,13 @@ class CHydroUnit {
 
   void Initialize(int UTM_zone);
   void RecalculateDerivedParams(const optStruct &Options, const time_struct &tt);
+  // The same in parts, for HRUs that share their classes: the values the
+  // classes and the date decide, made once for all of them and taken into
+  // the record when it is next read (the root resistances of the HRU's
+  // layers follow); null makes the record the HRU's own again. Then the
+  // conductances of the HRU's own forcings.
+  void ShareDailyCanopyParams(const shared_veg_var *daily);
+  void RecalculateConductances();
   void UpdateForcingFunctions(const force_struct &F) { _forcings = F; }
   void CopyDailyForcings(force_struct &F) const;
 
@@ -104,32 +111,64 @@ class CHydroUnit {
   const CVegetationClass *GetVegetationClass() const { return _pVegClass; }
   const surface_struct *GetSurfaceProps() const { return _pSurface; }
   const terrain_struct *GetTerrainProps() const { return _pTerrain; }  // null without a terrain class
-  const veg_var_struct *GetVegVarProps() const { return &_vegVar; }
+  const veg_var_struct *GetVegVarProps() const {
+    if (_pDaily != nullptr && _dailyVersion != _pDaily->version) { TakeDailyCanopyParams(); }
+    return &_vegVar;
+  }
   const force_struct *GetForcingFunctions() const { return &_forcings; }
   double GetForcing(const std::string &forcing_string) const;
 
   // Soil layer m of the model's layers; a layer the HRU lacks stops the run.
-  const soil_struct *GetSoilProps(int m) const;
-  double GetSoilThickness(int m) const;               // mm
-  double GetSoilCapacity(int m) const;                // mm
-  double GetSoilTensionStorageCapacity(int m) const;  // mm
+  // The processes ask for them for every HRU at every step: one test and a
+  // few reads each, in line.
+  const soil_struct *GetSoilProps(int m) const {
+    CheckSoilLayer(m, "GetSoilProps");
+    return _aLayers[m].props;
+  }
+  double GetSoilThickness(int m) const {  // mm
+    CheckSoilLayer(m, "GetSoilThickness");
+    return _aLayers[m].thickness * MM_PER_METER;
+  }
+  double GetSoilCapacity(int m) const {  // mm
+    CheckSoilLayer(m, "GetSoilCapacity");
+    return LayerCapacity(_aLayers[m]);
+  }
+  double GetSoilTensionStorageCapacity(int m) const {  // mm
+    CheckSoilLayer(m, "GetSoilTensionStorageCapacity");
+    const soil_struct &S = *_aLayers[m].props;
+    return LayerCapacity(_aLayers[m]) * (S.FIELD_CAPACITY - S.SAT_WILT);
+  }
 
   int GetNumAquiferLayers() const { return _nAquiferLayers; }
   // Stops the run when the HRU has no aquifer layer m.
-  const soil_struct *GetAquiferProps(int m) const;
-  double GetAquiferCapacity(int m) const;  // mm
+  const soil_struct *GetAquiferProps(int m) const {
+    CheckAquiferLayer(m, "GetAquiferProps");
+    return _aLayers[_nSoilLayers + m].props;
+  }
+  double GetAquiferCapacity(int m) const {  // mm
+    CheckAquiferLayer(m, "GetAquiferCapacity");
+    return LayerCapacity(_aLayers[_nSoilLayers + m]);
+  }
 
  private:
   double ComputeStateVarMax(int i, const double *curr_state_var, const optStruct &Options) const;
+  void TakeDailyCanopyParams() const;
   // Stop the run, naming the HRU and the layer, when the HRU lacks the layer.
-  void CheckSoilLayer(int m, const char *caller) const;
-  void CheckAquiferLayer(int m, const char *caller) const;
+  void CheckSoilLayer(int m, const char *caller) const {
+    if (m < 0 || m >= _nSoilLayers) { StopForMissingLayer("soil", m, caller); }
+  }
+  void CheckAquiferLayer(int m, const char *caller) const {
+    if (m < 0 || m >= _nAquiferLayers) { StopForMissingLayer("aquifer", m, caller); }
+  }
+  void StopForMissingLayer(const char *kind, int m, const char *caller) const;
 
   // One soil or aquifer layer: its soil record and thickness side by side.
   struct Layer {
     const soil_struct *props;  // borrowed from the soil-class registry
     double thickness;          // m
   };
+  // The water the layer holds, mm.
+  static double LayerCapacity(const Layer &L) { return MM_PER_METER * L.thickness * L.props->cap_ratio; }
 
   // The record is kept small, and what the solver and the processes read
   // most comes first, in its first cache line: a model of thousands of HRUs
@@ -156,7 +195,11 @@ class CHydroUnit {
   std::unique_ptr<double[]> _ownStates;  // the states until the model binds a row of its own block
 
   force_struct _forcings;  // written by the forcing update every step
-  veg_var_struct _vegVar;
+  // The HRU's derived record; where its classes' values are shared, it takes
+  // them when read, so a record nothing reads is not kept up to date.
+  mutable veg_var_struct _vegVar;
+  const shared_veg_var *_pDaily;  // borrowed from the model; null: the record is the HRU's own
+  mutable unsigned _dailyVersion;  // of the shared values the record holds
 
   // Geometry, read when the HRU is set up and by the radiation and forcing corrections.
   location _centroid;

@@ -18,6 +18,7 @@
 #include "output/Observations.h"
 #include "output/OutputState.h"
 #include "properties/AquiferStack.h"
+#include "properties/CanopyOfDay.h"
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
 #include "properties/SoilProfile.h"

@@ -32,6 +32,7 @@ struct MassBalanceWorkspace;
 struct ForcingWorkspace;
 struct ObservationTarget;
 struct ModelOutputState;
+class CCanopyOfDay;
 
 class CModel final : public CModelABC {
  public:
@@ -285,6 +286,7 @@ class CModel final : public CModelABC {
   std::unique_ptr<MassBalanceWorkspace> _pWorkspace;  // the solver's arrays, built at the first step
   std::unique_ptr<ForcingWorkspace> _pForcing;  // the forcing update's tables, made with the weights
   std::unique_ptr<ModelOutputState> _pOutput;  // the output files and their columns, from the header pass on
+  std::unique_ptr<CCanopyOfDay> _pCanopy;  // the HRUs' canopy values of the day, from the first step on
 };
 
 // Advances every HRU of the model one time step by the chosen numerical method.

@@ -18,6 +18,7 @@
 #include "model/Model.h"
 #include "model/StepIndex.h"
 #include "output/CustomOutput.h"
+#include "properties/CanopyOfDay.h"
 #include "properties/GlobalParams.h"
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
@@ -287,8 +288,22 @@ void CModel::UpdateTransientParams(const optStruct &Options, const time_struct &
   if (land_use_changed) { RefreshCapacities(CLASS_LANDUSE); }
 }
 
+// What each HRU would derive itself: the values of its two classes and the
+// date once per group and day, which its record takes when read, and the
+// conductances, which follow the forcings, every step, but only when an
+// estimate reads them.
 void CModel::RecalculateHRUDerivedParams(const optStruct &Options, const time_struct &tt) {
-  for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) { pHRU->RecalculateDerivedParams(Options, tt); }
+  if (_pCanopy == nullptr || _pCanopy->NumHRUs() != _aHRUs.size()) {
+    _pCanopy = std::make_unique<CCanopyOfDay>();
+    _pCanopy->Group(_aHRUs);
+    for (size_t k = 0; k < _aHRUs.size(); k++) {
+      _aHRUs[k]->ShareDailyCanopyParams(_pCanopy->Of(static_cast<int>(k)));
+    }
+  }
+  _pCanopy->Update(tt, Options);
+  if (CVegetationClass::ConductanceIsRead(Options)) {
+    for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) { pHRU->RecalculateConductances(); }
+  }
 }
 
 void CModel::IncrementCumulInput(const optStruct &Options, const time_struct &tt) {

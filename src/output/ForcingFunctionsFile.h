@@ -17,5 +17,6 @@ struct time_struct;
 force_struct WatershedAverageForcings(const CModel &model);
 
 void WriteForcingFunctionsHeader(std::ostream &out);
-void WriteForcingFunctionsRow(std::ostream &out, const CModel &model, const time_struct &tt,
+// The row of the watershed-average forcing record F.
+void WriteForcingFunctionsRow(std::ostream &out, const force_struct &F, const time_struct &tt,
                               const std::string &hour);

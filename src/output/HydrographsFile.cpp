@@ -81,14 +81,15 @@ double ObservedSampleAt(const CTimeSeriesABC &observation, double t, double time
 }
 
 void WriteHydrographsRow(std::ostream &out, const CModel &model, const std::vector<HydrographColumns> &plan,
-                         const time_struct &tt, const std::string &hour, const optStruct &Options) {
+                         const time_struct &tt, const std::string &hour, double precip,
+                         const optStruct &Options) {
   const double t = tt.model_time;
   const bool mean_flows = Options.average_hydrographs && t != 0.0;
   WriteTimeCells(out, tt, hour);
   if (t == 0.0) {
     out << ",---";
   } else {
-    out << "," << model.GetAveragePrecip();
+    out << "," << precip;
   }
   for (const HydrographColumns &columns : plan) {
     const CSubBasin &basin = *model.GetSubBasin(columns.basin);

@@ -25,8 +25,10 @@ struct HydrographColumns {
 std::vector<HydrographColumns> PlanHydrographColumns(const CModel &model);
 
 void WriteHydrographsHeader(std::ostream &out, const CModel &model, const std::vector<HydrographColumns> &plan);
+// precip: the watershed-average precipitation (mm/d) of the step.
 void WriteHydrographsRow(std::ostream &out, const CModel &model, const std::vector<HydrographColumns> &plan,
-                         const time_struct &tt, const std::string &hour, const optStruct &Options);
+                         const time_struct &tt, const std::string &hour, double precip,
+                         const optStruct &Options);
 
 // The outflow a hydrograph row shows at model time t (m3/s): with averaged
 // hydrographs the mean of the step just ended, else (and always at time 0)

@@ -27,6 +27,7 @@
 #include "output/OutputState.h"
 #include "output/OutputTiming.h"
 #include "output/ReservoirStagesFile.h"
+#include "output/WatershedAverages.h"
 #include "output/WatershedStorageFile.h"
 #include "transport/TransportModel.h"
 
@@ -167,10 +168,17 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
     if (!Options.silent_mode && tt.day_of_month == 1 && tt.julian_day - std::floor(tt.julian_day) < Options.timestep) {
       std::cout << tt.date_string << std::endl;
     }
+    // One pass over the HRUs gathers the watershed averages the files write.
+    const bool standard = Options.output_format == OUTPUT_STANDARD;
+    if (standard || Options.write_forcing_functions || Options.write_reservoir_stages) {
+      GatherWatershedAverages(*this, standard ? out.storage_stores : std::vector<int>(),
+                              Options.write_forcing_functions, out.averages);
+    }
     if (Options.output_format == OUTPUT_STANDARD) {
-      WriteWatershedStorageRow(out.storage.Stream(), *this, out.storage_stores, tt, hour);
+      WriteWatershedStorageRow(out.storage.Stream(), *this, out.storage_stores, out.averages, tt, hour);
       check(out.storage);
-      WriteHydrographsRow(out.hydrographs.Stream(), *this, out.hydrograph_columns, tt, hour, Options);
+      const double precip = out.averages.precip;
+      WriteHydrographsRow(out.hydrographs.Stream(), *this, out.hydrograph_columns, tt, hour, precip, Options);
       check(out.hydrographs);
     } else if (Options.output_format == OUTPUT_ENSIM) {
       WriteEnsimMinorOutput(Options, tt);
@@ -185,7 +193,9 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
     }
     if (Options.write_reservoir_stages) {
       append_row(out.reservoir_path,
-                 [&](std::ostream &s) { WriteReservoirStagesRow(s, *this, out.reservoir_basins, tt, hour); });
+                 [&](std::ostream &s) {
+                   WriteReservoirStagesRow(s, *this, out.reservoir_basins, tt, hour, out.averages.precip);
+                 });
     }
     if (Options.write_energy_storage) {
       append_row(out.energy_path,
@@ -197,7 +207,7 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
       });
     }
     if (Options.write_forcing_functions) {
-      WriteForcingFunctionsRow(out.forcings.Stream(), *this, tt, hour);
+      WriteForcingFunctionsRow(out.forcings.Stream(), out.averages.forcings, tt, hour);
       check(out.forcings);
     }
     std::string transport_failed;

@@ -10,6 +10,7 @@
 #include "output/HydrographsFile.h"
 #include "output/MassBalanceFile.h"
 #include "output/OutputFile.h"
+#include "output/WatershedAverages.h"
 
 struct ModelOutputState {
   OutputFile storage;      // WatershedStorage.csv or .tb0
@@ -31,6 +32,7 @@ struct ModelOutputState {
   std::vector<ConnectionColumn> balance_columns;
   std::vector<StoreBalanceGroup> store_groups;
   std::vector<double> balance;  // M(j) of the row being written
+  WatershedAverages averages;   // of the row pass being written
 
   std::string last_dump_date;  // date of the last state dump, empty before the first
   bool stopping = false;       // a failure is ending the run; closing reports nothing more

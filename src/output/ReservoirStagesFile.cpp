@@ -28,9 +28,9 @@ void WriteReservoirStagesHeader(std::ostream &out, const CModel &model, const st
 }
 
 void WriteReservoirStagesRow(std::ostream &out, const CModel &model, const std::vector<int> &basins,
-                             const time_struct &tt, const std::string &hour) {
+                             const time_struct &tt, const std::string &hour, double precip) {
   WriteTimeCells(out, tt, hour);
-  out << "," << model.GetAveragePrecip();
+  out << "," << precip;
   for (int p : basins) { out << "," << model.GetSubBasin(p)->GetReservoir()->GetStage(); }
   EndRow(out);
 }

@@ -3,6 +3,7 @@
 #include "foundation/StateVariables.h"
 #include "model/Model.h"
 #include "output/CsvCells.h"
+#include "output/WatershedAverages.h"
 
 std::vector<int> WatershedStorageStores(const CModel &model) {
   const int iPrecip = model.GetStateVarIndex(ATMOS_PRECIP);
@@ -29,18 +30,26 @@ void WriteWatershedStorageHeader(std::ostream &out, const CModel &model, const s
 
 void WriteWatershedStorageValues(std::ostream &out, const CModel &model, const std::vector<int> &stores,
                                  const time_struct &tt, char sep, const char *zero_text) {
+  WatershedAverages avg;
+  GatherWatershedAverages(model, stores, false, avg);
+  WriteWatershedStorageValues(out, model, stores, avg, tt, sep, zero_text);
+}
+
+void WriteWatershedStorageValues(std::ostream &out, const CModel &model, const std::vector<int> &stores,
+                                 const WatershedAverages &avg, const time_struct &tt, char sep,
+                                 const char *zero_text) {
   if (tt.model_time == 0.0) {
     out << sep << zero_text << sep << zero_text;
   } else {
-    const double snowfall = model.GetAverageSnowfall();
-    out << sep << model.GetAveragePrecip() - snowfall << sep << snowfall;
+    const double snowfall = avg.snowfall;
+    out << sep << avg.precip - snowfall << sep << snowfall;
   }
   const double channel = model.GetTotalChannelStorage();
   const double rivulet = model.GetTotalRivuletStorage();
   out << sep << channel << sep << rivulet;
   double total = channel + rivulet;
   for (int i : stores) {
-    const double S = model.GetAvgStateVar(i);
+    const double S = avg.states[static_cast<size_t>(i)];
     out << sep << S;
     total += S;
   }
@@ -51,8 +60,8 @@ void WriteWatershedStorageValues(std::ostream &out, const CModel &model, const s
 }
 
 void WriteWatershedStorageRow(std::ostream &out, const CModel &model, const std::vector<int> &stores,
-                              const time_struct &tt, const std::string &hour) {
+                              const WatershedAverages &avg, const time_struct &tt, const std::string &hour) {
   WriteTimeCells(out, tt, hour);
-  WriteWatershedStorageValues(out, model, stores, tt, ',', "---");
+  WriteWatershedStorageValues(out, model, stores, avg, tt, ',', "---");
   EndRow(out);
 }

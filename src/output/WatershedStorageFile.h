@@ -9,6 +9,7 @@
 #include <vector>
 
 class CModel;
+struct WatershedAverages;
 struct time_struct;
 
 // The stores of the storage files: every water store in model order but the
@@ -20,10 +21,15 @@ std::vector<int> WatershedStorageStores(const CModel &model);
 void WriteStoreHeadings(std::ostream &out, const CModel &model, const std::vector<int> &stores);
 
 void WriteWatershedStorageHeader(std::ostream &out, const CModel &model, const std::vector<int> &stores);
+// avg holds the averages of the stores, the precipitation and the snowfall.
 void WriteWatershedStorageRow(std::ostream &out, const CModel &model, const std::vector<int> &stores,
-                              const time_struct &tt, const std::string &hour);
+                              const WatershedAverages &avg, const time_struct &tt, const std::string &hour);
 
 // The cells from rainfall to the balance error, each preceded by sep; at
-// model time 0 rainfall and snowfall are written as zero_text.
+// model time 0 rainfall and snowfall are written as zero_text. The averages
+// are those of avg, or gathered here.
+void WriteWatershedStorageValues(std::ostream &out, const CModel &model, const std::vector<int> &stores,
+                                 const WatershedAverages &avg, const time_struct &tt, char sep,
+                                 const char *zero_text);
 void WriteWatershedStorageValues(std::ostream &out, const CModel &model, const std::vector<int> &stores,
                                  const time_struct &tt, char sep, const char *zero_text);

@@ -85,7 +85,9 @@ void CmvPrecipitation::GetRatesOfChange(const double *state_vars, const CHydroUn
 
   const double cover = (_iSnowCover >= 0) ? state_vars[_iSnowCover] : 1.0;
   const double Fc = pHRU->GetSurfaceProps()->FOREST_COVERAGE;
-  const veg_var_struct *veg = pHRU->GetVegVarProps();
+  // Read only where a canopy store catches something: the HRU's derived
+  // record is brought up to date when read.
+  const veg_var_struct *veg = (_iCanopy >= 0 || _iCanopySnow >= 0) ? pHRU->GetVegVarProps() : nullptr;
 
   double rain_caught = 0.0;  // mm/d per forested area
   if (_iCanopy >= 0) {

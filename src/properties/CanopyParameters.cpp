@@ -79,11 +79,11 @@ double CalculateLeafConductance(double max_conductance, double min_conductance, 
   return min_conductance + (max_conductance - min_conductance) * std::min(g, 1.0);
 }
 
-void CVegetationClass::RecalculateCanopyParams(veg_var_struct &VV, const CHydroUnit *pHRU,
-                                               const CModelABC * /*pModel*/, const time_struct &tt,
-                                               const optStruct &Options) {
-  const veg_struct &V = *pHRU->GetVegetationProps();
-  const surface_struct &U = *pHRU->GetSurfaceProps();
+namespace {
+
+// The canopy values of the classes and the date: all but the conductances.
+void CanopyOfClassesAndDate(veg_var_struct &VV, const veg_struct &V, const surface_struct &U,
+                            const time_struct &tt, const optStruct &Options) {
   const double cover = CoverFraction(U);
   const double r = V.SAI_HT_RATIO;
 
@@ -125,11 +125,8 @@ void CVegetationClass::RecalculateCanopyParams(veg_var_struct &VV, const CHydroU
     VV.snow_capacity = 0.0;
   }
 
-  VV.leaf_conductance = CalculateLeafConductance(V.MAX_LEAF_COND, 0.0, *pHRU->GetForcingFunctions());
-  VV.canopy_conductance = VV.shelter_factor * VV.leaf_conductance * VV.lai;
-
-  double z = CalcClosedRoughness(VV.height);
-  const double d = CalcClosedZeroPlaneDisp(VV.height, z);
+  double z = CVegetationClass::CalcClosedRoughness(VV.height);
+  const double d = CVegetationClass::CalcClosedZeroPlaneDisp(VV.height, z);
   z = std::max(z, U.ROUGHNESS);
 
   const double q = P / (4.0 + r * VV.height);  // canopy density ratio
@@ -149,17 +146,48 @@ void CVegetationClass::RecalculateCanopyParams(veg_var_struct &VV, const CHydroU
   VV.reference_height = VV.height + REFERENCE_HEIGHT_ABOVE;
 }
 
+// Root length and resistivity of the classes and the canopy height.
+void RootLengthOfClasses(veg_var_struct &VV, const veg_struct &V, const surface_struct &U) {
+  // Height relative to the class's full height; no height, no roots.
+  const double R = V.MAX_HEIGHT > 0.0 ? CoverFraction(U) * VV.height / V.MAX_HEIGHT : 0.0;
+  VV.root_length = R * CVegetationClass::UsableRootParam(V.MAX_ROOT_LENGTH);
+  VV.root_resistivity =
+      R > 0.0 ? CVegetationClass::UsableRootParam(V.MIN_RESISTIVITY) / R : NO_ROOT_RESISTANCE;
+}
+
+}  // namespace
+
+void CVegetationClass::RecalculateCanopyParams(veg_var_struct &VV, const CHydroUnit *pHRU,
+                                               const CModelABC * /*pModel*/, const time_struct &tt,
+                                               const optStruct &Options) {
+  const veg_struct &V = *pHRU->GetVegetationProps();
+  CanopyOfClassesAndDate(VV, V, *pHRU->GetSurfaceProps(), tt, Options);
+  RecalculateConductances(VV, V, *pHRU->GetForcingFunctions());
+}
+
+void CVegetationClass::RecalculateDailyCanopyParams(veg_var_struct &VV, const veg_struct &V,
+                                                    const surface_struct &U, const time_struct &tt,
+                                                    const optStruct &Options) {
+  CanopyOfClassesAndDate(VV, V, U, tt, Options);
+  RootLengthOfClasses(VV, V, U);
+}
+
+void CVegetationClass::RecalculateConductances(veg_var_struct &VV, const veg_struct &V,
+                                               const force_struct &F) {
+  VV.leaf_conductance = CalculateLeafConductance(V.MAX_LEAF_COND, 0.0, F);
+  VV.canopy_conductance = VV.shelter_factor * VV.leaf_conductance * VV.lai;
+}
+
 void CVegetationClass::RecalculateRootParams(veg_var_struct &VV, const CHydroUnit *pHRU,
                                              const CModelABC *pModel, const time_struct & /*tt*/,
                                              const optStruct & /*Options*/) {
+  RootLengthOfClasses(VV, *pHRU->GetVegetationProps(), *pHRU->GetSurfaceProps());
+  RecalculateRootResistances(VV, pHRU, pModel);
+}
+
+void CVegetationClass::RecalculateRootResistances(veg_var_struct &VV, const CHydroUnit *pHRU,
+                                                  const CModelABC *pModel) {
   const veg_struct &V = *pHRU->GetVegetationProps();
-  const surface_struct &U = *pHRU->GetSurfaceProps();
-
-  // Height relative to the class's full height; no height, no roots.
-  const double R = V.MAX_HEIGHT > 0.0 ? CoverFraction(U) * VV.height / V.MAX_HEIGHT : 0.0;
-  VV.root_length = R * UsableRootParam(V.MAX_ROOT_LENGTH);
-  VV.root_resistivity = R > 0.0 ? UsableRootParam(V.MIN_RESISTIVITY) / R : NO_ROOT_RESISTANCE;
-
   VV.plant_resistance = NO_ROOT_RESISTANCE;
   VV.soil_root_resistance = NO_ROOT_RESISTANCE;
   if (VV.root_weight < MIN_ROOT_WEIGHT || VV.root_length < MIN_ROOT_LENGTH) {
@@ -192,4 +220,8 @@ void CVegetationClass::RecalculateRootParams(veg_var_struct &VV, const CHydroUni
     VV.soil_root_resistance = w / 1000.0 * 0.00981 / t;
     VV.plant_resistance = (1.0 - xylem) * VV.root_resistivity / l;
   }
+}
+
+bool CVegetationClass::ConductanceIsRead(const optStruct &Options) {
+  return Options.evaporation == PET_PENMAN_MONTEITH || Options.ow_evaporation == PET_PENMAN_MONTEITH;
 }

@@ -23,3 +23,11 @@ struct veg_var_struct {
   double plant_resistance = 0.0;
   double soil_root_resistance = 0.0;
 };
+
+// The values of the record that the classes and the date alone decide,
+// shared by the HRUs of the same two classes, and a count of their changes:
+// an HRU takes them into its own record when that is next read.
+struct shared_veg_var {
+  veg_var_struct values;
+  unsigned version = 0;
+};

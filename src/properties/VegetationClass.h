@@ -11,6 +11,7 @@ class CHydroUnit;
 class CModelABC;
 struct force_struct;
 struct optStruct;
+struct surface_struct;
 struct time_struct;
 
 // Parameter record of one vegetation class. Monthly arrays hold January first.
@@ -99,6 +100,20 @@ class CVegetationClass {
   // RecalculateCanopyParams of the same step.
   static void RecalculateRootParams(veg_var_struct &VV, const CHydroUnit *pHRU, const CModelABC *pModel,
                                     const time_struct &tt, const optStruct &Options);
+  // The two together in three parts. The values the classes and the date
+  // alone decide (all but the conductances and the root resistances), which
+  // the HRUs of the same two classes share:
+  static void RecalculateDailyCanopyParams(veg_var_struct &VV, const veg_struct &V, const surface_struct &U,
+                                           const time_struct &tt, const optStruct &Options);
+  // the leaf and canopy conductances of the forcings F, which read the leaf
+  // area of the part above;
+  static void RecalculateConductances(veg_var_struct &VV, const veg_struct &V, const force_struct &F);
+  // the root resistances of the HRU's soil layers, which read the root
+  // length of the part above.
+  static void RecalculateRootResistances(veg_var_struct &VV, const CHydroUnit *pHRU, const CModelABC *pModel);
+  // Whether any estimate of the run reads the canopy conductance (the
+  // Penman-Monteith PET alone does); when none does, it need not be computed.
+  static bool ConductanceIsRead(const optStruct &Options);
   // Roughness height (m) of a closed canopy of height h (m).
   static double CalcClosedRoughness(double height);
   // Zero-plane displacement (m) of a closed canopy: height - roughness / 0.3 (m).

@@ -1,5 +1,6 @@
 // What the forcing update keeps between HRUs and between steps (the sun's
-// geometry of HRUs with equal surfaces, the UBC sub-daily day sums) must give
+// geometry of HRUs with equal surfaces, the estimators' results of HRUs in a
+// row with the same inputs, the UBC sub-daily day sums) must give
 // exactly what computing anew gives, whatever changed in between.
 #include <gtest/gtest.h>
 
@@ -13,8 +14,10 @@
 #include "foundation/DateTime.h"
 #include "foundation/Forcings.h"
 #include "foundation/Globals.h"
+#include "foundation/Thermodynamics.h"
 #include "model/HydroUnit.h"
 #include "model/Model.h"
+#include "output/CustomOutput.h"
 #include "properties/GlobalParams.h"
 #include "support/ModelBuilder.h"
 #include "support/TestEnvironment.h"
@@ -95,6 +98,88 @@ TEST(ForcingCachesTest, HRUsOfOneSurfaceShareTheSunAndGetTheirOwnRadiation) {
       EXPECT_NE(south.day_length, north.day_length);
       if (south.ET_radia > 0.0) { EXPECT_NE(south.ET_radia, north.ET_radia); }  // by day
     }
+  }
+}
+
+// HRUs in a row with the same inputs share the estimators' results within a
+// pass; each HRU still gets exactly what its own inputs give, also right after
+// an HRU whose inputs differed. The net short-wave, which only some PET
+// methods and custom outputs read, is computed wherever one of them reads it.
+TEST(ForcingCachesTest, HRUsInARowWithTheSameInputsGetWhatTheirOwnInputsGive) {
+  const struct {
+    evap_method pet;
+    bool net_SW_output;  // a custom output of the net short-wave
+    bool net_SW_read;
+    const char *label;
+  } cases[] = {
+      {PET_PRIESTLEY_TAYLOR, false, true, "PET on net radiation"},
+      {PET_HARGREAVES_1985, true, true, "a custom output of the net short-wave"},
+      {PET_HARGREAVES_1985, false, false, "nothing reads the net short-wave"},
+  };
+  // Elevation and latitude of HRUs 1 to 6: two alike, then one input apart
+  // from the HRU before (the fifth lies at the elevation of the fourth but by
+  // the second, warmer gauge), then back to the first.
+  const double elev[] = {0.0, 0.0, 600.0, 600.0, 600.0, 0.0};
+  const double lat[] = {45.0, 45.0, 45.0, 45.0, 62.0, 45.0};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    ModelBuilder b;
+    b.Duration(3.0).Timestep(0.5);
+    Options.orocorr_temp = OROCORR_SIMPLELAPSE;
+    Options.airpress = AIRPRESS_BASIC;
+    Options.relhum = RELHUM_MINDEWPT;
+    Options.SW_radiation = SW_RAD_DEFAULT;
+    Options.LW_radiation = LW_RAD_DEFAULT;
+    Options.evaporation = c.pet;
+    b.Process(Drain).SubBasin(1, -1);
+    for (int k = 0; k < 6; k++) { b.HRU(k + 1, 1, 1.0).At(lat[k], -80.0).Elevation(elev[k]); }
+    b.Gauge("G").At(45.0, -80.0).Gauge("NORTH").At(62.0, -80.0);
+    CModel *m = b.Build();
+    m->GetGauge(0)->AddTimeSeries(Daily(TEMP_DAILY_MIN, {-4.0, 2.0, 5.0}), TEMP_DAILY_MIN);
+    m->GetGauge(0)->AddTimeSeries(Daily(TEMP_DAILY_MAX, {6.0, 12.0, 9.0}), TEMP_DAILY_MAX);
+    m->GetGauge(1)->AddTimeSeries(Daily(TEMP_DAILY_MIN, {1.0, 3.0, 7.0}), TEMP_DAILY_MIN);
+    m->GetGauge(1)->AddTimeSeries(Daily(TEMP_DAILY_MAX, {11.0, 15.0, 13.0}), TEMP_DAILY_MAX);
+    if (c.net_SW_output) {
+      m->AddCustomOutput(new CCustomOutput(VAR_FORCING_FUNCTION, UNRECOGNIZED_SVTYPE, -1, "SW_RADIA_NET",
+                                           AVERAGE, DAILY, BY_HRU, "", -1, m, Options));
+    }
+    m->Initialize(Options);
+    time_struct tt;
+    double most_net_SW = 0.0;  // MJ/m2/d
+    for (int n = 0; n < 6; n++) {
+      SCOPED_TRACE(n);
+      JulianConvert(0.5 * n, Options.julian_start_day, Options.julian_start_year, tt);
+      m->UpdateHRUForcingFunctions(Options, tt);
+      for (int k = 0; k < 6; k++) {
+        SCOPED_TRACE(k);
+        const CHydroUnit &h = *m->GetHydroUnit(k);
+        const force_struct &F = *h.GetForcingFunctions();
+        EXPECT_EQ(F.air_pres, EstimateAirPressure(Options.airpress, F, h.GetElevation()));
+        EXPECT_EQ(F.air_dens, GetAirDensity(F.temp_ave, F.air_pres));
+        double ET = 0.0;
+        const double SW = CRadiation::ClearSkySolarRadiation(
+            tt.julian_day, h.GetLatRad(), h.GetLatEq(), h.GetSlope(), F.day_angle, F.day_length,
+            h.GetSolarNoon(), DewPointFromHumidity(F.temp_ave, F.rel_humidity), ET, false);
+        EXPECT_EQ(F.SW_radia_unc, SW);
+        EXPECT_EQ(F.ET_radia, ET);
+        EXPECT_EQ(F.LW_radia, CRadiation::EstimateLongwaveRadiation(Options, F, &h));
+        if (c.net_SW_read) {
+          EXPECT_EQ(F.SW_radia_net, F.SW_radia * (1.0 - h.GetTotalAlbedo()));
+          most_net_SW = std::max(most_net_SW, F.SW_radia_net);
+        }
+      }
+      // The inputs that differ do reach the results.
+      const force_struct &F1 = *m->GetHydroUnit(1)->GetForcingFunctions();
+      const force_struct &F2 = *m->GetHydroUnit(2)->GetForcingFunctions();
+      const force_struct &F4 = *m->GetHydroUnit(4)->GetForcingFunctions();
+      const force_struct &F3 = *m->GetHydroUnit(3)->GetForcingFunctions();
+      EXPECT_NE(F1.air_pres, F2.air_pres);
+      EXPECT_NE(F3.air_pres, F4.air_pres);
+      EXPECT_NE(F1.LW_radia, F2.LW_radia);
+      if (F2.ET_radia > 0.0) { EXPECT_NE(F2.SW_radia, F4.SW_radia); }
+    }
+    EXPECT_EQ(most_net_SW > 0.0, c.net_SW_read);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "forcing/Gauge.h"
 #include "forcing/TimeSeries.h"
 #include "foundation/DateTime.h"
+#include "foundation/Forcings.h"
 #include "foundation/Globals.h"
 #include "foundation/UTM.h"
 #include "model/HydroProcessABC.h"
@@ -447,6 +449,24 @@ TEST(ModelInitializeTest, TransientParametersOfEveryOwnerKind) {
   }
 }
 
+namespace {
+// One time-varying parameter per row, its series starting with the model
+// and sampled at the interval given (d).
+struct TransientRow {
+  const char *name;
+  class_type owner;
+  const char *class_name;
+  const std::vector<double> &values;
+};
+void AddTransientParameters(CModel &m, double interval, const std::vector<TransientRow> &rows) {
+  for (const TransientRow &r : rows) {
+    CTimeSeries *series = new CTimeSeries(r.name, "", "", Options.julian_start_day, Options.julian_start_year,
+                                          interval, r.values, true);
+    m.AddTransientParameter(new CTransientParam(series, r.name, r.owner, r.class_name));
+  }
+}
+}  // namespace
+
 // The capacities that only class parameters change are kept from
 // initialisation; a time-varying soil or land-use parameter refreshes them
 // in the step it changes. Those that follow the states or the season are
@@ -461,17 +481,9 @@ TEST(ModelInitializeTest, CapacitiesFollowTimeVaryingParameters) {
   b.Duration(nSteps).SoilLayers(2).LayerThickness(0.5).LandUse("DEP_MAX", 12.5);
   b.StateVariable(DEPRESSION).StateVariable(SNOW).StateVariable(SNOW_LIQ).StateVariable(CANOPY);
   CModel *m = b.Build();
-  const struct {
-    const char *name;
-    class_type owner;
-    const char *class_name;
-    const std::vector<double> &values;
-  } series[] = {{"DEP_MAX", CLASS_LANDUSE, "BUILT_LU", dep_max}, {"POROSITY", CLASS_SOIL, "BUILT_SOIL", porosity}};
-  for (const auto &ts : series) {
-    m->AddTransientParameter(new CTransientParam(new CTimeSeries(ts.name, "", "", Options.julian_start_day,
-                                                                 Options.julian_start_year, 1.0, ts.values, true),
-                                                 ts.name, ts.owner, ts.class_name));
-  }
+  AddTransientParameters(*m, 1.0,
+                         {{"DEP_MAX", CLASS_LANDUSE, "BUILT_LU", dep_max},
+                          {"POROSITY", CLASS_SOIL, "BUILT_SOIL", porosity}});
   m->Initialize(Options);
   CHydroUnit *pHRU = m->GetHydroUnit(0);
   const int iDep = m->GetStateVarIndex(DEPRESSION), iSoil = m->GetStateVarIndex(SOIL, 1);
@@ -494,6 +506,76 @@ TEST(ModelInitializeTest, CapacitiesFollowTimeVaryingParameters) {
   EXPECT_NEAR(max(iLiquid, state.data()), 5.0, 1e-12);
   state[iSnow] = 40.0;
   EXPECT_NEAR(max(iLiquid, state.data()), 2.0, 1e-12);
+}
+
+// The derived canopy values the classes and the date decide are made once
+// for the HRUs that share their classes, and once a day; each HRU still holds
+// exactly what it would derive itself, and a time-varying vegetation or
+// land-use parameter reaches it in the step it changes, within a day too.
+// The conductances follow each HRU's forcings at every step where an
+// estimate reads them; elsewhere they are not computed.
+TEST(ModelInitializeTest, DerivedCanopyValuesFollowTheDateAndTimeVaryingParameters) {
+  const struct {
+    evap_method evaporation;
+    bool conductances_read;
+  } cases[] = {{PET_PENMAN_MONTEITH, true}, {PET_HARGREAVES_1985, false}};
+  const int nSteps = 6;  // three days of half-day steps
+  const std::vector<double> max_lai = {4.0, 4.0, 2.0, 3.0, 3.0, 3.0};
+  const std::vector<double> sparseness = {0.0, 0.5, 0.5, 0.5, 0.2, 0.2};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.conductances_read ? "conductances read" : "conductances not read");
+    ScopedOutputDir dir;
+    ModelBuilder b;
+    Minimal(b);
+    b.Timestep(0.5).Duration(nSteps * 0.5).HRU(2, 1, 3.0).At(50.0, -80.0);
+    b.Vegetation("MAX_HEIGHT", 12.0).Vegetation("MAX_LAI", 4.0).Vegetation("MAX_LEAF_COND", 5.0);
+    Options.evaporation = c.evaporation;
+    Options.julian_start_day = 40.0;  // end of February: the season moves from day to day
+    CModel *m = b.Build();
+    AddTransientParameters(*m, 0.5,
+                           {{"MAX_LAI", CLASS_VEGETATION, "BUILT_VEG", max_lai},
+                            {"FOREST_SPARSENESS", CLASS_LANDUSE, "BUILT_LU", sparseness}});
+    m->Initialize(Options);
+
+    time_struct tt;
+    std::vector<double> lai_before(m->GetNumHRUs(), -1.0);
+    for (int n = 0; n < nSteps; n++) {
+      SCOPED_TRACE("step " + std::to_string(n));
+      JulianConvert(0.5 * n, Options.julian_start_day, Options.julian_start_year, tt);
+      m->UpdateTransientParams(Options, tt);
+      for (int k = 0; k < m->GetNumHRUs(); k++) {
+        force_struct F;
+        ZeroOutForcings(F);
+        F.temp_ave = 5.0 + 3.0 * n + k;
+        F.SW_radia = 10.0 + n;
+        F.rel_humidity = 0.6;
+        F.air_dens = 1.2;
+        F.air_pres = 100.0;
+        m->GetHydroUnit(k)->UpdateForcingFunctions(F);
+      }
+      m->RecalculateHRUDerivedParams(Options, tt);
+      for (int k = 0; k < m->GetNumHRUs(); k++) {
+        const CHydroUnit *pHRU = m->GetHydroUnit(k);
+        const veg_var_struct &held = *pHRU->GetVegVarProps();
+        veg_var_struct own = held;
+        CVegetationClass::RecalculateCanopyParams(own, pHRU, m, tt, Options);
+        CVegetationClass::RecalculateRootParams(own, pHRU, m, tt, Options);
+        if (!c.conductances_read) {
+          EXPECT_EQ(held.canopy_conductance, 0.0);
+          own.leaf_conductance = held.leaf_conductance;
+          own.canopy_conductance = held.canopy_conductance;
+        }
+        EXPECT_EQ(std::memcmp(&own, &held, sizeof own), 0) << "HRU " << k << ": lai " << held.lai << ", own "
+                                                             << own.lai;
+        EXPECT_DOUBLE_EQ(held.lai, (1.0 - sparseness[n]) * max_lai[n] *
+                                       InterpolateMo(pHRU->GetVegetationProps()->RELATIVE_LAI, tt, Options));
+        if (n > 0 && (max_lai[n] != max_lai[n - 1] || sparseness[n] != sparseness[n - 1])) {
+          EXPECT_NE(held.lai, lai_before[k]) << "the parameter changed in this step";
+        }
+        lai_before[k] = held.lai;
+      }
+    }
+  }
 }
 
 // A soil store past the HRUs' layers holds nothing to cache: initialisation
