@@ -78,7 +78,7 @@ class CHydroUnit {
 
   int GetID() const { return _ID; }
   // The row of the HRU file that made the HRU, for the messages of later checks.
-  const InputPlace &GetInputPlace() const { return _place; }
+  const InputPlace &GetInputPlace() const { return *_place; }
   int GetGlobalIndex() const { return _globalIndex; }
   int GetSubBasinIndex() const { return _subBasinIndex; }
   double GetArea() const { return _area; }
@@ -210,5 +210,6 @@ class CHydroUnit {
   double _latEq;      // rad, latitude of the equivalent horizontal surface
   double _solarNoon;  // d, shift of solar noon on the slope
 
-  InputPlace _place = ScopedReaderContext::Here();  // read by messages only, so kept apart
+  // Read by messages only: held apart so the record the steps read stays small.
+  std::unique_ptr<const InputPlace> _place = std::make_unique<const InputPlace>(ScopedReaderContext::Here());
 };
