@@ -12,9 +12,13 @@
 // every step, and then the text of the run's warnings, are folded into one
 // digest per method set, over a model with varied geometry, land use and
 // gauge series, and compared with the digest the untuned update gave on
-// x86-64 with glibc (another maths library may round differently). "--dump
-// DIR" writes the records themselves, one file per set, to compare two
-// builds field by field.
+// x86-64 with glibc (another maths library may round differently). The
+// untuned update computed every field; the update now leaves out the fields
+// that nothing of the run reads, so these records come from a model where a
+// custom output reads each such field. The same model without those readers
+// (the path that is timed) must then give the same records in every other
+// field. "--dump DIR" writes the records of the first model, one file per
+// set, to compare two builds field by field.
 //
 // Usage: jendo_bench_forcing [--dump DIR] [--only SET] [--smoke] [repetitions]
 //   repetitions: default 5, 0 checks only; --only times the sets whose names
@@ -42,6 +46,7 @@
 #include "input/ParseInput.h"
 #include "model/HydroUnit.h"
 #include "model/Model.h"
+#include "output/CustomOutput.h"
 #include "properties/LandUseClass.h"
 #include "properties/SoilClass.h"
 #include "properties/SoilProfile.h"
@@ -233,7 +238,13 @@ void AddGauges(CModel *pM, const ModelShape &s, int nDays) {
   }
 }
 
-CModel *BuildModel(const ModelShape &s, int nDays) {
+// The fields that the update computes only where something of the run reads
+// them, and a reader of each.
+double force_struct::*const kFieldsComputedWhereRead[] = {&force_struct::SW_radia_net};
+const char *const kReadersOfThoseFields[] = {"SW_RADIA_NET"};  // custom outputs of these forcings
+
+// every_field: custom outputs read the fields that are otherwise left out.
+CModel *BuildModel(const ModelShape &s, int nDays, bool every_field) {
   CSoilClass *pSoil = MakeSoilClass("BENCH_SOIL", {}, {}, {{"SAND_CON", 0.4}, {"CLAY_CON", 0.2}, {"ORG_CON", 0.0}});
   SetGlobals();
   CSoilProfile *pProfile = new CSoilProfile("BENCH_PROFILE");
@@ -245,6 +256,12 @@ CModel *BuildModel(const ModelShape &s, int nDays) {
   pM->AddSubBasin(new CSubBasin(1, "SB1", pM, -1, nullptr, PARAM_AUTO, PARAM_AUTO, true));
   AddHRUs(pM, s, pProfile);
   AddGauges(pM, s, nDays);
+  if (every_field) {
+    for (const char *forcing : kReadersOfThoseFields) {
+      pM->AddCustomOutput(new CCustomOutput(VAR_FORCING_FUNCTION, UNRECOGNIZED_SVTYPE, -1, forcing, AVERAGE,
+                                            DAILY, BY_HRU, "", -1, pM, Options));
+    }
+  }
   pM->Initialize(Options);
   return pM;
 }
@@ -430,6 +447,21 @@ class Digest {
   std::uint64_t _h = 0xcbf29ce484222325ull;
 };
 
+// A record's digest in full, and without the fields computed only where read.
+struct RecordDigests {
+  Digest full, others;
+  void Add(const force_struct &F) {
+    full.Add(F);
+    force_struct G = F;
+    for (double force_struct::*field : kFieldsComputedWhereRead) { G.*field = 0.0; }
+    others.Add(G);
+  }
+  void Add(const std::string &text) {
+    full.Add(text);
+    others.Add(text);
+  }
+};
+
 // The warnings file of the run (in g_output_directory): its text, which is
 // then removed, and the number of its lines.
 std::string TakeWarnings(int &nLines) {
@@ -449,16 +481,16 @@ std::string TakeWarnings(int &nLines) {
 // Steps the model as the driver does, the solver included (it changes the
 // soil moisture that the albedo reads), and digests every record and then
 // the warnings of the run.
-std::uint64_t RecordsDigest(const MethodSet &set, const char *dump_dir, int &nWarnings) {
+RecordDigests RunDigests(const MethodSet &set, bool every_field, const char *dump_dir, int &nWarnings) {
   PrepareOptions(set);
-  CModel *pM = BuildModel({48, true}, DaysOfData(set));
+  CModel *pM = BuildModel({48, true}, DaysOfData(set), every_field);
   std::FILE *dump = nullptr;
   if (dump_dir != nullptr) {
     std::string file = std::string(dump_dir) + "/" + set.name + ".rec";
     std::replace(file.begin() + static_cast<long>(std::strlen(dump_dir)) + 1, file.end(), ' ', '_');
     dump = std::fopen(file.c_str(), "wb");
   }
-  Digest d;
+  RecordDigests d;
   time_struct tt;
   for (int n = 0; n < set.nSteps; n++) {
     JulianConvert(n * set.tstep, Options.julian_start_day, Options.julian_start_year, tt);
@@ -476,7 +508,7 @@ std::uint64_t RecordsDigest(const MethodSet &set, const char *dump_dir, int &nWa
   pModel = nullptr;
   delete pM;
   d.Add(TakeWarnings(nWarnings));
-  return d.Value();
+  return d;
 }
 
 // The warnings are written, so that their text is checked too.
@@ -484,12 +516,16 @@ bool CheckRecords(const char *dump_dir) {
   g_suppress_warnings = false;
   bool all_same = true;
   for (const MethodSet &set : kCheckedSets) {
-    int nWarnings = 0;
-    const std::uint64_t digest = RecordsDigest(set, dump_dir, nWarnings);
-    const bool same = digest == set.digest;
-    all_same = all_same && same;
-    std::printf("  %-30s records and %4d warnings %016llx  %s\n", set.name, nWarnings,
-                static_cast<unsigned long long>(digest), same ? "same as untuned" : "DIFFER FROM THE UNTUNED UPDATE");
+    int nWarnings = 0, nTunedWarnings = 0;
+    const RecordDigests every = RunDigests(set, true, dump_dir, nWarnings);
+    const RecordDigests tuned = RunDigests(set, false, nullptr, nTunedWarnings);
+    const bool same = every.full.Value() == set.digest;
+    const bool tuned_same = tuned.others.Value() == every.others.Value();
+    all_same = all_same && same && tuned_same;
+    std::printf("  %-30s records and %4d warnings %016llx  %s; where nothing reads them: %s\n", set.name,
+                nWarnings, static_cast<unsigned long long>(every.full.Value()),
+                same ? "same as untuned" : "DIFFER FROM THE UNTUNED UPDATE",
+                tuned_same ? "the same" : "OTHER FIELDS DIFFER");
   }
   g_suppress_warnings = true;  // the timed runs write none
   return all_same;
@@ -553,19 +589,34 @@ struct TimedSet {
 
 bool g_smoke = false;
 
+// The records of the updates of a set's steps, untimed.
+RecordDigests StepRecords(CModel &m, const MethodSet &set) {
+  RecordDigests d;
+  time_struct tt;
+  for (int n = 0; n < set.nSteps; n++) {
+    JulianConvert(n * set.tstep, Options.julian_start_day, Options.julian_start_year, tt);
+    m.UpdateHRUForcingFunctions(Options, tt);
+    for (int k = 0; k < m.GetNumHRUs(); k++) { d.Add(*m.GetHydroUnit(k)->GetForcingFunctions()); }
+  }
+  return d;
+}
+
+// The records of the model whose every field is read are checked; the model
+// without those readers is timed, after its records are checked against them.
 bool Time(const TimedSet &timed, int repetitions) {
   MethodSet set = timed.set;
   const int nHRUs = g_smoke ? std::min(timed.nHRUs, 50) : timed.nHRUs;
   if (g_smoke) { set.nSteps = std::min(set.nSteps, 10); }
+  const ModelShape shape{nHRUs, false, timed.own_latitudes};
   PrepareOptions(set);
-  CModel *pM = BuildModel({nHRUs, false, timed.own_latitudes}, DaysOfData(set));
+  CModel *pM = BuildModel(shape, DaysOfData(set), true);
+  const RecordDigests every = StepRecords(*pM, set);
+  pModel = nullptr;
+  delete pM;
+  PrepareOptions(set);
+  pM = BuildModel(shape, DaysOfData(set), false);
+  const RecordDigests tuned = StepRecords(*pM, set);
   time_struct tt;
-  Digest d;
-  for (int n = 0; n < set.nSteps; n++) {  // once untimed, for the records
-    JulianConvert(n * set.tstep, Options.julian_start_day, Options.julian_start_year, tt);
-    pM->UpdateHRUForcingFunctions(Options, tt);
-    for (int k = 0; k < nHRUs; k++) { d.Add(*pM->GetHydroUnit(k)->GetForcingFunctions()); }
-  }
   const double s_forcing = MinSeconds(repetitions, [&]() {
     for (int n = 0; n < set.nSteps; n++) {
       JulianConvert(n * set.tstep, Options.julian_start_day, Options.julian_start_year, tt);
@@ -587,16 +638,18 @@ bool Time(const TimedSet &timed, int repetitions) {
   const double ns_forcing = 1e9 * s_forcing / HRU_steps;
   const double ns_solver = 1e9 * s_solver / HRU_steps;
   const double ns_plain = 1e9 * s_plain / HRU_steps;
-  const bool same = g_smoke || d.Value() == set.digest;
+  // At the smoke size only the timed path's other fields are compared.
+  const bool same = g_smoke || every.full.Value() == set.digest;
+  const bool tuned_same = tuned.others.Value() == every.others.Value();
   std::printf("%-26s %5d HRUs %6d steps   forcing %8.1f ns/HRU-step   solver %6.1f ns/HRU-step   "
-              "plain weighting %6.1f ns/HRU-step   forcing/plain %6.1f   records %016llx %s%s\n",
+              "plain weighting %6.1f ns/HRU-step   forcing/plain %6.1f   records %016llx %s, timed path's %s%s\n",
               set.name, nHRUs, set.nSteps, ns_forcing, ns_solver, ns_plain, ns_forcing / ns_plain,
-              static_cast<unsigned long long>(d.Value()),
+              static_cast<unsigned long long>(every.full.Value()),
               g_smoke ? "not compared" : same ? "same as untuned" : "DIFFER FROM THE UNTUNED UPDATE",
-              check > 0.0 ? "" : " (no plain sums)");
+              tuned_same ? "the same" : "OTHER FIELDS DIFFER", check > 0.0 ? "" : " (no plain sums)");
   pModel = nullptr;
   delete pM;
-  return same;
+  return same && tuned_same;
 }
 
 const TimedSet kTimedSets[] = {
