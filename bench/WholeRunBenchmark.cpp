@@ -16,7 +16,9 @@
 // and outflows must agree with the model's within 1e-9 relative, or the
 // benchmark fails.
 //
-// Usage: jendo_bench_whole_run [--smoke]   (--smoke: 20 HRUs, 60 days)
+// Usage: jendo_bench_whole_run [--smoke] [--size HRUS DAYS [--inputs DIR]]
+//   --smoke: 20 HRUs, 60 days; --size: that size alone; --inputs: only
+//   writes that size's input files, as bench.*, into DIR (for a profiler).
 #include "BenchSupport.h"
 
 #include <sys/resource.h>
@@ -28,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -807,6 +810,16 @@ int main(int argc, char **argv) {
   };
   std::vector<Size> sizes = {{1000, 3652}, {10000, 3652}, {100000, 366}};
   if (bench::Smoke(argc, argv)) { sizes = {{20, 60}}; }
+  for (int i = 1; i + 2 < argc; i++) {
+    if (std::strcmp(argv[i], "--size") == 0) { sizes = {{std::atoi(argv[i + 1]), std::atoi(argv[i + 2])}}; }
+  }
+  for (int i = 1; i + 1 < argc; i++) {
+    if (std::strcmp(argv[i], "--inputs") == 0) {
+      fs::create_directories(argv[i + 1]);
+      WriteScaledExample(std::string(argv[i + 1]) + "/", sizes[0].nHRUs, sizes[0].days);
+      return 0;
+    }
+  }
   std::printf("Whole run of the bundled example scaled up: daily steps, all its outputs; times per HRU-step\n"
               "(reading and initialisation per HRU), R_whole = (stepping + writing) / hand loop\n\n");
   std::printf("%7s %6s %9s %8s %6s %10s %10s %10s %10s %9s %8s %10s\n", "HRUs", "steps", "reading", "raw", "ratio",

@@ -6,6 +6,7 @@
 
 #include "foundation/ErrorExit.h"
 #include "foundation/UTM.h"
+#include "model/HRUPool.h"
 #include "model/ModelABC.h"
 #include "processes/SnowParameters.h"
 #include "properties/AquiferStack.h"
@@ -32,6 +33,13 @@ constexpr double ROCK_GROUND_ALBEDO = 0.35;
 // added to the class shows here first.
 static_assert(sizeof(CHydroUnit) <= 640, "the HRU record has grown");
 
+const force_struct CLEARED_FORCINGS{};  // ZeroOutForcings leaves no other value
+
+CHRUPool &Pool() {
+  static CHRUPool *pool = new CHRUPool(sizeof(CHydroUnit));  // never destroyed: HRUs may outlive the statics
+  return *pool;
+}
+
 std::string HRUText(int ID) { return "CHydroUnit constructor:: HRU " + std::to_string(ID); }
 
 }  // namespace
@@ -43,28 +51,32 @@ CHydroUnit::CHydroUnit(const CModelABC *pMod, int ID, int global_ind, double are
                        const CLandUseClass *lult_class)
     : _aStateVar(nullptr),
       _pCapacity(nullptr),
-      _pModel(pMod),
-      _area(area),
-      _nStateVars(0),
-      _ID(ID),
-      _globalIndex(global_ind),
-      _subBasinIndex(basin_index),
-      _type(typ),
+      _pForcings(&CLEARED_FORCINGS),
+      _pOwnRecord(nullptr),
+      _aLayers(_inlineLayers),
+      _pSurface(nullptr),
+      _pVeg(nullptr),
       _nSoilLayers(0),
       _nAquiferLayers(0),
-      _pVeg(nullptr),
-      _pVegClass(veg_class),
-      _pSurface(nullptr),
-      _pTerrain(nullptr),
-      _precipMultiplier(1.0),
-      _pDaily(nullptr),
-      _dailyVersion(0),
+      _inlineLayers(),
       _elevation(elev),
-      _aspect(aspect),
       _slope(slope),
       _latRad(0.0),
       _latEq(0.0),
-      _solarNoon(0.0) {
+      _solarNoon(0.0),
+      _area(area),
+      _pModel(pMod),
+      _type(typ),
+      _subBasinIndex(basin_index),
+      _nStateVars(0),
+      _ID(ID),
+      _globalIndex(global_ind),
+      _aspect(aspect),
+      _pVegClass(veg_class),
+      _pTerrain(nullptr),
+      _precipMultiplier(1.0),
+      _pDaily(nullptr),
+      _dailyVersion(0) {
   if (area <= 0.0) {
     ExitGracefully(HRUText(ID) + " has a negative or zero area", EXIT_BAD_INPUT_NOTED);
   }
@@ -123,7 +135,10 @@ CHydroUnit::CHydroUnit(const CModelABC *pMod, int ID, int global_ind, double are
     return;
   }
   const int nKept = std::max(nAquifer, 0);
-  _aLayers.reset(new Layer[static_cast<size_t>(nSoil + nKept)]);
+  if (nSoil + nKept > INLINE_LAYERS) {
+    _moreLayers.reset(new Layer[static_cast<size_t>(nSoil + nKept)]);
+    _aLayers = _moreLayers.get();
+  }
   for (int m = 0; m < nSoil; m++) {
     _aLayers[m] = Layer{soils[m], thickness[m]};
   }
@@ -132,6 +147,19 @@ CHydroUnit::CHydroUnit(const CModelABC *pMod, int ID, int global_ind, double are
     _aLayers[nSoil + m] = Layer{aq_stack->GetLayerSoilClass(m)->GetSoilStruct(), aq_stack->GetLayerThickness(m)};
   }
   _nAquiferLayers = nKept;
+}
+
+void *CHydroUnit::operator new(std::size_t size) {
+  return size == sizeof(CHydroUnit) ? Pool().Take() : ::operator new(size);
+}
+
+void CHydroUnit::operator delete(void *p, std::size_t size) noexcept {
+  if (p == nullptr) { return; }
+  if (size == sizeof(CHydroUnit)) {
+    Pool().Give(p);
+  } else {
+    ::operator delete(p);
+  }
 }
 
 void CHydroUnit::Initialize(int UTM_zone) {
@@ -163,28 +191,39 @@ void CHydroUnit::TakeDailyCanopyParams() const {
 
 void CHydroUnit::RecalculateConductances() {
   GetVegVarProps();  // the day's leaf area first
-  CVegetationClass::RecalculateConductances(_vegVar, *_pVeg, _forcings);
+  CVegetationClass::RecalculateConductances(_vegVar, *_pVeg, *_pForcings);
 }
 
 void CHydroUnit::CopyDailyForcings(force_struct &F) const {
-  F.temp_daily_min = _forcings.temp_daily_min;
-  F.temp_daily_max = _forcings.temp_daily_max;
-  F.temp_daily_ave = _forcings.temp_daily_ave;
-  F.temp_month_max = _forcings.temp_month_max;
-  F.temp_month_min = _forcings.temp_month_min;
-  F.temp_month_ave = _forcings.temp_month_ave;
-  F.ET_radia = _forcings.ET_radia;
-  F.SW_radia_unc = _forcings.SW_radia_unc;
-  F.day_length = _forcings.day_length;
-  F.day_angle = _forcings.day_angle;
-  F.PET_month_ave = _forcings.PET_month_ave;
+  F.temp_daily_min = _pForcings->temp_daily_min;
+  F.temp_daily_max = _pForcings->temp_daily_max;
+  F.temp_daily_ave = _pForcings->temp_daily_ave;
+  F.temp_month_max = _pForcings->temp_month_max;
+  F.temp_month_min = _pForcings->temp_month_min;
+  F.temp_month_ave = _pForcings->temp_month_ave;
+  F.ET_radia = _pForcings->ET_radia;
+  F.SW_radia_unc = _pForcings->SW_radia_unc;
+  F.day_length = _pForcings->day_length;
+  F.day_angle = _pForcings->day_angle;
+  F.PET_month_ave = _pForcings->PET_month_ave;
 }
 
 double CHydroUnit::GetForcing(const std::string &forcing_string) const {
-  return GetForcingFromString(forcing_string, _forcings);
+  return GetForcingFromString(forcing_string, *_pForcings);
 }
 
 // ---- store capacities -------------------------------------------------------
+
+void CHydroUnit::MakeOwnForcingRecord() {
+  _ownForcings = std::make_unique<force_struct>(*_pForcings);
+  _pForcings = _pOwnRecord = _ownForcings.get();
+}
+
+void CHydroUnit::BindForcingStorage(force_struct *record) {
+  *record = *_pForcings;
+  _pForcings = _pOwnRecord = record;
+  _ownForcings.reset();
+}
 
 void CHydroUnit::BindStateStorage(double *row) {
   for (int i = 0; i < _nStateVars; i++) {

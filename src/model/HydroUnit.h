@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,9 @@ class CHydroUnit {
              const CVegetationClass *veg_class, const CAquiferStack *aq_stack, const CTerrainClass *terrain_class,
              const CLandUseClass *lult_class);
   ~CHydroUnit() = default;
+  // HRUs are made in the order of the model's list and live in its blocks.
+  static void *operator new(std::size_t size);
+  static void operator delete(void *p, std::size_t size) noexcept;
   CHydroUnit(const CHydroUnit &) = delete;
   CHydroUnit &operator=(const CHydroUnit &) = delete;
 
@@ -55,7 +59,10 @@ class CHydroUnit {
   // conductances of the HRU's own forcings.
   void ShareDailyCanopyParams(const shared_veg_var *daily);
   void RecalculateConductances();
-  void UpdateForcingFunctions(const force_struct &F) { _forcings = F; }
+  void UpdateForcingFunctions(const force_struct &F) {
+    if (_pOwnRecord == nullptr) { MakeOwnForcingRecord(); }
+    *_pOwnRecord = F;
+  }
   void CopyDailyForcings(force_struct &F) const;
 
   // The most store i can hold at the given states; 1e99 means no limit.
@@ -98,11 +105,13 @@ class CHydroUnit {
   double *GetStateVarArray() { return _aStateVar; }
   int GetNumStateVarSlots() const { return _nStateVars; }
 
-  // The model keeps the states of all its HRUs in one block, and the fixed
-  // capacities in another; each HRU reads and writes its own row. The
-  // states move into the row; both rows are the model's.
+  // The model keeps the states of all its HRUs in one block, the fixed
+  // capacities in another and the forcing records in a third; each HRU
+  // reads and writes its own row. The states and the record move into the
+  // rows; all rows are the model's.
   void BindStateStorage(double *row);
   void SetCapacityCache(const double *row) { _pCapacity = row; }
+  void BindForcingStorage(force_struct *record);
 
   double GetPrecipMultiplier() const { return _precipMultiplier; }
   void SetPrecipMultiplier(double factor) { _precipMultiplier = factor; }
@@ -115,7 +124,7 @@ class CHydroUnit {
     if (_pDaily != nullptr && _dailyVersion != _pDaily->version) { TakeDailyCanopyParams(); }
     return &_vegVar;
   }
-  const force_struct *GetForcingFunctions() const { return &_forcings; }
+  const force_struct *GetForcingFunctions() const { return _pForcings; }
   double GetForcing(const std::string &forcing_string) const;
 
   // Soil layer m of the model's layers; a layer the HRU lacks stops the run.
@@ -153,6 +162,7 @@ class CHydroUnit {
  private:
   double ComputeStateVarMax(int i, const double *curr_state_var, const optStruct &Options) const;
   void TakeDailyCanopyParams() const;
+  void MakeOwnForcingRecord();
   // Stop the run, naming the HRU and the layer, when the HRU lacks the layer.
   void CheckSoilLayer(int m, const char *caller) const {
     if (m < 0 || m >= _nSoilLayers) { StopForMissingLayer("soil", m, caller); }
@@ -170,45 +180,53 @@ class CHydroUnit {
   // The water the layer holds, mm.
   static double LayerCapacity(const Layer &L) { return MM_PER_METER * L.thickness * L.props->cap_ratio; }
 
-  // The record is kept small, and what the solver and the processes read
-  // most comes first, in its first cache line: a model of thousands of HRUs
-  // touches each of them every step, and each new page costs a fault when
-  // the HRUs are built. Per-layer data is sized to the layers the HRU has.
+  // The record is kept small, and what the steps read comes first, in its
+  // first three cache lines: a model of thousands of HRUs touches each of
+  // them every step, and each new page costs a fault when the HRUs are
+  // built. The layers of an HRU with a few lie inside it.
+  static constexpr int INLINE_LAYERS = 4;
   double *_aStateVar;         // one per model state variable: _ownStates, or the model's row
   const double *_pCapacity;   // the model's row of fixed capacities, NaN where computed when asked; null before
-  const CModelABC *_pModel;   // borrowed
-  double _area;               // km2
-  std::unique_ptr<Layer[]> _aLayers;  // the model's soil layers, then the aquifer stack's layers
+  // The forcing record, written by the forcing update every step: the
+  // model's, or _ownForcings; until the first is written (or bound), a
+  // cleared record that all HRUs share, so that building one costs no record.
+  const force_struct *_pForcings;
+  force_struct *_pOwnRecord;  // the same record, writable; null while it is the shared one
+  Layer *_aLayers;            // the model's soil layers, then the aquifer stack's: _inlineLayers or _moreLayers
+  const surface_struct *_pSurface;
+  const veg_struct *_pVeg;
+  int _nSoilLayers;     // the model's soil layers, at most MAX_SOILLAYERS
+  int _nAquiferLayers;  // from the HRU's aquifer stack, at most MAX_AQUIFER_LAYERS
+  Layer _inlineLayers[INLINE_LAYERS];
+
+  // Geometry, read when the HRU is set up and by the radiation and forcing corrections.
+  double _elevation;  // masl
+  double _slope;      // rad
+  double _latRad;     // rad
+  double _latEq;      // rad, latitude of the equivalent horizontal surface
+  double _solarNoon;  // d, shift of solar noon on the slope
+  double _area;       // km2
+  const CModelABC *_pModel;  // borrowed
+  HRU_type _type;
+  int _subBasinIndex;
+
   int _nStateVars;
   int _ID;
   int _globalIndex;
-  int _subBasinIndex;
-  HRU_type _type;
-  int _nSoilLayers;     // the model's soil layers, at most MAX_SOILLAYERS
-  int _nAquiferLayers;  // from the HRU's aquifer stack, at most MAX_AQUIFER_LAYERS
-
-  const veg_struct *_pVeg;
+  double _aspect;     // rad, clockwise from north
+  location _centroid;
   const CVegetationClass *_pVegClass;
-  const surface_struct *_pSurface;
   const terrain_struct *_pTerrain;
   double _precipMultiplier;  // written by the UBC precipitation correction before it reads it
+  std::unique_ptr<Layer[]> _moreLayers;   // the layers of an HRU with more than INLINE_LAYERS
   std::unique_ptr<double[]> _ownStates;  // the states until the model binds a row of its own block
+  std::unique_ptr<force_struct> _ownForcings;  // the record once written, until the model binds one of its own
 
-  force_struct _forcings;  // written by the forcing update every step
   // The HRU's derived record; where its classes' values are shared, it takes
   // them when read, so a record nothing reads is not kept up to date.
   mutable veg_var_struct _vegVar;
   const shared_veg_var *_pDaily;  // borrowed from the model; null: the record is the HRU's own
   mutable unsigned _dailyVersion;  // of the shared values the record holds
-
-  // Geometry, read when the HRU is set up and by the radiation and forcing corrections.
-  location _centroid;
-  double _elevation;  // masl
-  double _aspect;     // rad, clockwise from north
-  double _slope;      // rad
-  double _latRad;     // rad
-  double _latEq;      // rad, latitude of the equivalent horizontal surface
-  double _solarNoon;  // d, shift of solar noon on the slope
 
   // Read by messages only: held apart so the record the steps read stays small.
   std::unique_ptr<const InputPlace> _place = std::make_unique<const InputPlace>(ScopedReaderContext::Here());

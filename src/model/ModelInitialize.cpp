@@ -204,14 +204,19 @@ void CModel::Initialize(const optStruct &Options) {
 
 // The solver reads the HRUs' states from one block, row after row, without
 // touching the HRU objects; the capacities that only class parameters change
-// are kept beside them.
+// are kept beside them. The forcing records lie in one block too: the
+// forcing update writes them, and the solver and the outputs read them, in
+// one pass each over all HRUs.
 void CModel::BindHRUStorage() {
   const size_t nSV = static_cast<size_t>(GetNumStateVars());
   std::vector<double> states;
   AllocateBlock(states, _aHRUs.size() * nSV, 0.0, "CModel::Initialize (HRU states)");
   AllocateBlock(_aCapacities, _aHRUs.size() * nSV, 0.0, "CModel::Initialize (HRU capacities)");
+  std::vector<force_struct> forcings;
+  AllocateBlock(forcings, _aHRUs.size(), force_struct{}, "CModel::Initialize (HRU forcings)");
   for (size_t k = 0; k < _aHRUs.size(); k++) {
-    _aHRUs[k]->BindStateStorage(states.data() + k * nSV);  // copies the states held so far
+    _aHRUs[k]->BindForcingStorage(&forcings[k]);  // copies the record held so far
+    _aHRUs[k]->BindStateStorage(states.data() + k * nSV);
     _aHRUs[k]->SetCapacityCache(nullptr);
     for (size_t i = 0; i < nSV; i++) {
       // A store the HRU cannot hold is the fault of the command that added it.
@@ -221,6 +226,7 @@ void CModel::BindHRUStorage() {
     _aHRUs[k]->SetCapacityCache(_aCapacities.data() + k * nSV);
   }
   _aHRUStates.swap(states);  // the rows of an earlier initialisation go only now
+  _aHRUForcings.swap(forcings);
 }
 
 void CModel::RefreshCapacities(class_type owner) {

@@ -161,6 +161,27 @@ TEST_F(HydroUnitTest, BuiltWithEveryStateZeroAndClearedForcings) {
   EXPECT_NE(hru->GetTerrainProps(), nullptr);
 }
 
+// HRUs start from one cleared record: the first written is the HRU's own.
+TEST_F(HydroUnitTest, ForcingsWrittenToOneHRUAreItsOwn) {
+  auto first = MakeHRU();
+  auto second = MakeHRU();
+  force_struct F;
+  F.precip = 12.0;
+  F.temp_ave = -3.5;
+  first->UpdateForcingFunctions(F);
+  EXPECT_EQ(first->GetForcing("PRECIP"), 12.0);
+  EXPECT_EQ(first->GetForcing("TEMP_AVE"), -3.5);
+  EXPECT_EQ(second->GetForcing("PRECIP"), 0.0);
+  EXPECT_EQ(second->GetForcing("TEMP_AVE"), 0.0);
+  auto third = MakeHRU();
+  EXPECT_EQ(third->GetForcing("PRECIP"), 0.0);
+  F.precip = 4.0;
+  second->UpdateForcingFunctions(F);
+  EXPECT_EQ(first->GetForcing("PRECIP"), 12.0);
+  EXPECT_EQ(second->GetForcing("PRECIP"), 4.0);
+  EXPECT_EQ(third->GetForcing("PRECIP"), 0.0);
+}
+
 TEST_F(HydroUnitTest, WithoutTerrainClassHoldsNoTerrainRecord) {
   CHydroUnit hru(&model, 7, 0, 1.0, 0, 300.0, 45.0, -80.0, 0.0, 0.0, HRU_STANDARD, profile, veg, nullptr,
                  nullptr, open);
@@ -252,22 +273,34 @@ TEST_F(HydroUnitDeathTest, SoilLayerTheHRULacksStops) {
   EXPECT_STOPS_WITH(dir, hru->GetSoilProps(-1), "CHydroUnit::GetSoilProps: HRU 7 has no soil layer -1");
 }
 
+// An HRU keeps a few layers inside itself and more of them apart: the two
+// soil layers and two or three aquifer layers fall on either side.
 TEST_F(HydroUnitTest, AquiferLayersComeFromTheStack) {
   CSoilClass *gravel = MakeSoil("GRAVEL", {{"POROSITY", 0.3}});
-  CAquiferStack *stack = new CAquiferStack("DEEP");
-  stack->AddLayer(2.0, gravel);
-  stack->AddLayer(10.0, gravel);
-  HRUArgs s;
-  s.aquifer = stack;
-  auto hru = MakeHRU(s);
-  ASSERT_EQ(hru->GetNumAquiferLayers(), 2);
-  EXPECT_EQ(hru->GetAquiferProps(1), gravel->GetSoilStruct());
-  EXPECT_NEAR(hru->GetAquiferCapacity(0), 600.0, 1e-9);
-  EXPECT_NEAR(hru->GetAquiferCapacity(1), 3000.0, 1e-9);
-  // The aquifer layers leave the soil layers as the profile gave them.
-  EXPECT_NEAR(hru->GetSoilCapacity(0), 200.0, 1e-9);
-  EXPECT_NEAR(hru->GetSoilCapacity(1), 400.0, 1e-9);
-  EXPECT_EQ(hru->GetAquiferProps(0), gravel->GetSoilStruct());
+  CSoilClass *clay = MakeSoil("CLAY", {{"POROSITY", 0.5}});
+  for (int nAquifer : {2, 3}) {
+    SCOPED_TRACE(nAquifer);
+    CAquiferStack *stack = new CAquiferStack("DEEP" + std::to_string(nAquifer));
+    stack->AddLayer(2.0, gravel);
+    stack->AddLayer(10.0, gravel);
+    if (nAquifer == 3) { stack->AddLayer(4.0, clay); }
+    HRUArgs s;
+    s.aquifer = stack;
+    auto hru = MakeHRU(s);
+    ASSERT_EQ(hru->GetNumAquiferLayers(), nAquifer);
+    EXPECT_EQ(hru->GetAquiferProps(0), gravel->GetSoilStruct());
+    EXPECT_EQ(hru->GetAquiferProps(1), gravel->GetSoilStruct());
+    EXPECT_NEAR(hru->GetAquiferCapacity(0), 600.0, 1e-9);
+    EXPECT_NEAR(hru->GetAquiferCapacity(1), 3000.0, 1e-9);
+    if (nAquifer == 3) {
+      EXPECT_EQ(hru->GetAquiferProps(2), clay->GetSoilStruct());
+      EXPECT_NEAR(hru->GetAquiferCapacity(2), 2000.0, 1e-9);
+    }
+    // The aquifer layers leave the soil layers as the profile gave them.
+    EXPECT_NEAR(hru->GetSoilCapacity(0), 200.0, 1e-9);
+    EXPECT_NEAR(hru->GetSoilCapacity(1), 400.0, 1e-9);
+    EXPECT_NEAR(hru->GetSoilThickness(1), 1000.0, 1e-9);
+  }
 }
 
 TEST_F(HydroUnitDeathTest, AquiferLayerTheHRULacksStops) {

@@ -310,6 +310,39 @@ TEST(ModelInitializeTest, AreasAndInitialWaterStorage) {
   EXPECT_DOUBLE_EQ(m->GetInitialWaterStorage(), (10.0 - 20.0 + 3.0 * (50.0 + 4.0 + 8.0)) / 4.0);
 }
 
+// The model takes the HRUs' states and forcing records into blocks of its
+// own, at each initialisation: each HRU keeps what it held, and its own.
+TEST(ModelInitializeTest, HRUsKeepTheirStatesAndForcingsInTheModelsBlocks) {
+  ScopedOutputDir dir;
+  ModelBuilder b;
+  b.SubBasin(1, -1).Gauge("G").Forcing(PRECIP, 0.0).Process(SoilToSurface);
+  for (int k = 0; k < 3; k++) { b.HRU(k + 1, 1, 1.0).State(SOIL, 0, 10.0 * (k + 1)); }
+  CModel *m = b.Build();
+  for (int k = 0; k < 2; k++) {  // the third keeps the cleared record
+    force_struct F;
+    F.precip = 1.0 + k;
+    F.potential_melt = 0.5 * k;
+    m->GetHydroUnit(k)->UpdateForcingFunctions(F);
+  }
+  const int iSoil = m->GetStateVarIndex(SOIL, 0);
+  for (int pass = 0; pass < 2; pass++) {
+    SCOPED_TRACE(pass);
+    m->Initialize(Options);
+    for (int k = 0; k < 3; k++) {
+      SCOPED_TRACE(k);
+      const CHydroUnit &h = *m->GetHydroUnit(k);
+      EXPECT_EQ(h.GetStateVarValue(iSoil), 10.0 * (k + 1));
+      EXPECT_EQ(h.GetForcingFunctions()->precip, k < 2 ? 1.0 + k : 0.0);
+      EXPECT_EQ(h.GetForcingFunctions()->potential_melt, k < 2 ? 0.5 * k : 0.0);
+    }
+  }
+  force_struct F;
+  F.precip = 7.0;
+  m->GetHydroUnit(2)->UpdateForcingFunctions(F);
+  EXPECT_EQ(m->GetHydroUnit(1)->GetForcingFunctions()->precip, 2.0);
+  EXPECT_EQ(m->GetHydroUnit(2)->GetForcingFunctions()->precip, 7.0);
+}
+
 // The soil's own porosity, which nothing requires here, sets the layers'
 // capacity: 0.5 m at 0.4, not the texture's estimate of 0.4386.
 TEST(ModelInitializeTest, LayerCapacityFollowsTheGivenPorosity) {
