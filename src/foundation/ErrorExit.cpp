@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <set>
 
 #include "foundation/Globals.h"
 #include "foundation/Options.h"
@@ -75,6 +76,26 @@ InputPlace ScopedReaderContext::Here() {
   if (c == nullptr) { return InputPlace{}; }
   if (c->_parser == nullptr) { return *c->_place; }
   return InputPlace{c->_parser->GetFilename(), c->_parser->GetLineNumber(), c->_atEnd};
+}
+
+namespace {
+// The names of the files read, each kept once; the last asked for first.
+const std::string *SharedFileName(const std::string &file) {
+  static std::set<std::string> *names = new std::set<std::string>;  // never destroyed: its users may outlive it
+  static const std::string *last = nullptr;
+  if (last == nullptr || *last != file) { last = &*names->insert(file).first; }
+  return last;
+}
+}  // namespace
+
+SharedInputPlace ScopedReaderContext::HereShared() {
+  const ScopedReaderContext *c = g_reader_context;
+  if (c == nullptr) { return SharedInputPlace{}; }
+  if (c->_parser == nullptr) {
+    const InputPlace &p = *c->_place;
+    return SharedInputPlace{p.file.empty() ? nullptr : SharedFileName(p.file), p.line, p.at_end};
+  }
+  return SharedInputPlace{SharedFileName(c->_parser->GetFilename()), c->_parser->GetLineNumber(), c->_atEnd};
 }
 
 void ScopedReaderContext::MarkCommand() {

@@ -27,6 +27,15 @@ struct InputPlace {
   bool at_end = false;  // after the file's last line
 };
 
+// The same for objects made by the thousand (an HRU per row): the file's
+// name is kept once for the run, and each object points to it.
+struct SharedInputPlace {
+  const std::string *file = nullptr;  // null: made by the program itself
+  int line = 0;
+  bool at_end = false;
+  InputPlace Place() const { return InputPlace{file != nullptr ? *file : std::string(), line, at_end}; }
+};
+
 // While a reader reads, every message of the error exit and the warning
 // writer ends with the place being read, " (file model.jdi, line 42)", so
 // that messages raised deep inside constructors name it too. A reader sets
@@ -51,6 +60,7 @@ class ScopedReaderContext {
   static std::string CurrentPlace();
   // The place being read, for an object to keep; no file outside any reader.
   static InputPlace Here();
+  static SharedInputPlace HereShared();
   // The place of the command being run: Here() but for the rows of a block,
   // which belong to its command line.
   static InputPlace CommandPlace();
@@ -74,6 +84,8 @@ class ScopedReaderContext {
 class ScopedCommandPlace : public ScopedReaderContext {
  public:
   explicit ScopedCommandPlace(const InputPlace &place) : ScopedReaderContext(&place) {}
+  // The place is borrowed for the scope: a temporary would be gone at once.
+  explicit ScopedCommandPlace(InputPlace &&) = delete;
 };
 
 #ifdef JENDO_FUZZ

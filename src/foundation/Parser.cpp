@@ -8,7 +8,13 @@
 #include "foundation/TextConversions.h"
 
 namespace {
-bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
+// Blank, tab, comma, carriage return and line feed, as bits of one mask.
+constexpr unsigned long long DELIMITERS =
+    (1ull << ' ') | (1ull << '\t') | (1ull << ',') | (1ull << '\r') | (1ull << '\n');
+bool IsDelimiter(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u <= ',' && ((DELIMITERS >> u) & 1u) != 0;
+}
 }  // namespace
 
 bool OpenInputFile(std::ifstream &in, const std::string &filename) {
@@ -52,21 +58,24 @@ bool CParser::Tokenize(std::vector<std::string> &s, int &Len) {
   // Words are written over the array's earlier ones, so that a line costs no
   // allocation once the array has grown to it.
   size_t n = 0;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsDelimiter(line[i])) { i++; }
-    if (i == line.size()) { break; }
-    const size_t start = i;
-    while (i < line.size() && !IsDelimiter(line[i])) { i++; }
+  const char *p = line.data();
+  const char *const end = p + line.size();
+  while (p < end) {
+    while (p < end && IsDelimiter(*p)) { p++; }
+    if (p == end) { break; }
+    const char *const start = p;
+    while (p < end && !IsDelimiter(*p)) { p++; }
     if (n == static_cast<size_t>(MAXINPUTITEMS)) {
       ExitGracefully("CParser::Tokenize: line " + std::to_string(_lineno) + " of file " + _filename +
                          " has more than " + std::to_string(MAXINPUTITEMS) + " words",
                      EXIT_BAD_INPUT);
     }
+    const size_t length = static_cast<size_t>(p - start);
     if (n < s.size()) {
-      s[n].assign(line, start, i - start);
+      s[n].clear();  // then appended: the plain copy, with no overlap to allow for
+      s[n].append(start, length);
     } else {
-      s.emplace_back(line, start, i - start);
+      s.emplace_back(start, length);
     }
     n++;
   }

@@ -1,6 +1,7 @@
 #include "foundation/TextConversions.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -10,7 +11,23 @@
 
 namespace {
 // Reads the leading number of a word; consumed is false when there is none.
+// A word that is one plain decimal number, as nearly every number of the
+// input files is, takes the quicker conversion; it rounds as strtod does.
+// Every other word (a sign or blank before it, a hexadecimal number, a name,
+// text after the number) is read by strtod.
 double LeadingNumber(const std::string &s, bool &consumed) {
+  if (!s.empty()) {
+    const char *first = s.data(), *last = first + s.size();
+    const char c = (s[0] == '-' && s.size() > 1) ? s[1] : s[0];
+    if ((c >= '0' && c <= '9') || c == '.') {
+      double v = 0.0;
+      const std::from_chars_result r = std::from_chars(first, last, v);
+      if (r.ec == std::errc() && r.ptr == last) {
+        consumed = true;
+        return v;
+      }
+    }
+  }
   const char *start = s.c_str();
   char *end = nullptr;
   const double v = std::strtod(start, &end);

@@ -300,9 +300,10 @@ const CommandEntry<JDCState> kCommands[] = {
 // Every state above its maximum is lowered to it; the maxima of one HRU all
 // come from its states as the file left them.
 void ApplyStateLimits(const CModel &model, const optStruct &Options) {
+  std::vector<double> copy(static_cast<size_t>(model.GetNumStateVars()));  // one HRU's, reused
   for (int k = 0; k < model.GetNumHRUs(); k++) {
     CHydroUnit *pHRU = model.GetHydroUnit(k);
-    const std::vector<double> copy(pHRU->GetStateVarArray(), pHRU->GetStateVarArray() + model.GetNumStateVars());
+    std::copy(pHRU->GetStateVarArray(), pHRU->GetStateVarArray() + model.GetNumStateVars(), copy.begin());
     for (int i = 0; i < model.GetNumStateVars(); i++) {
       // A store the HRU cannot hold is the fault of the command that added it.
       const ScopedCommandPlace at(model.GetStateVarPlace(i));

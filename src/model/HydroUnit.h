@@ -85,7 +85,7 @@ class CHydroUnit {
 
   int GetID() const { return _ID; }
   // The row of the HRU file that made the HRU, for the messages of later checks.
-  const InputPlace &GetInputPlace() const { return *_place; }
+  InputPlace GetInputPlace() const { return _place.Place(); }
   int GetGlobalIndex() const { return _globalIndex; }
   int GetSubBasinIndex() const { return _subBasinIndex; }
   double GetArea() const { return _area; }
@@ -228,6 +228,7 @@ class CHydroUnit {
   const shared_veg_var *_pDaily;  // borrowed from the model; null: the record is the HRU's own
   mutable unsigned _dailyVersion;  // of the shared values the record holds
 
-  // Read by messages only: held apart so the record the steps read stays small.
-  std::unique_ptr<const InputPlace> _place = std::make_unique<const InputPlace>(ScopedReaderContext::Here());
+  // The row of the HRU file that made the HRU, read by messages only; the
+  // file's name is shared by all the HRUs of the file.
+  SharedInputPlace _place = ScopedReaderContext::HereShared();
 };

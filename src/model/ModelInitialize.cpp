@@ -138,7 +138,8 @@ void CModel::Initialize(const optStruct &Options) {
   // Locations in the model's UTM zone, then the series on the model's steps.
   _UTMZone = WatershedUTMZone(*this);
   for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) {
-    const ScopedCommandPlace at(pHRU->GetInputPlace());
+    const InputPlace place = pHRU->GetInputPlace();
+    const ScopedCommandPlace at(place);
     pHRU->Initialize(_UTMZone);
   }
   BindHRUStorage();

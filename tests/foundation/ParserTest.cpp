@@ -62,6 +62,8 @@ TEST(ParserTokenizeTest, SplitsLinesAtDelimiters) {
       {"   \n,,,\n\r\n\t\n", {{}, {}, {}, {}}, "blank, comma-only, CR-only and tab lines give 0 words"},
       {"one two three\nfour\n", {{"one", "two", "three"}, {"four"}}, "short line after long one"},
       {"first\nlast", {{"first"}, {"last"}}, "final line without a line feed"},
+      {"a!b$c%d&e(f)g*h+i-j.k/l\x01m\vn\fo \xc3\xa9t\xe9\n", {{"a!b$c%d&e(f)g*h+i-j.k/l\x01m\vn\fo", "\xc3\xa9t\xe9"}},
+       "other characters below the comma, and bytes above 127, are no delimiters"},
       {"", {}, "empty file"},
   };
   for (const Case &c : cases) {

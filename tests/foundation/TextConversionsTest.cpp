@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -70,6 +72,28 @@ TEST(TextConversionsTest, NumbersFromWords) {
     EXPECT_EQ(s_to_l(c.word), c.l);
     EXPECT_EQ(s_to_b(c.word), c.b);
     EXPECT_EQ(is_numeric(c.word), c.numeric);
+  }
+}
+
+// Words that are one decimal number are converted apart from the others:
+// the value is strtod's to the last bit, whatever the digits, exponent or
+// range, and so is that of every word beside them.
+TEST(TextConversionsTest, EveryWordReadsAsStrtodReadsIt) {
+  const char *const words[] = {
+      "0.1", "0.30000000000000004", "-0.0", "5.", "-.5", ".25e1", "1e+5", "1E-5", "123456789012345678901234567890",
+      "3.14159265358979323846264338327950288419716939937510582097494459", "2.2250738585072011e-308",
+      "2.2250738585072014e-308", "4.9e-324", "2.4703282292062327e-324", "1e-400", "-1e-400",
+      "1.7976931348623157e308", "1.7976931348623159e308", "-1e400", "9007199254740993", "0.000001",
+      "00012.5", "1e0000000000000000000001", "7.0e", "7e+", "1.5e3x", "12,5", "--1", "-+1", "+.5", " 1",
+      "1 ", "0x1p-2", "-0x10", "infinity", "-nan", "1..2", "1e5.5",
+  };
+  for (const char *word : words) {
+    SCOPED_TRACE(word);
+    char *end = nullptr;
+    const double expected = std::strtod(word, &end);
+    const double got = s_to_d(word);
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got << " against " << expected;
+    EXPECT_EQ(is_numeric(word), end != word);
   }
 }
 
