@@ -4,6 +4,9 @@
 #include <system_error>
 
 #include "foundation/ErrorExit.h"
+#include "output/NumberWriting.h"
+
+OutputFile::OutputFile() { _out.imbue(OutputNumberLocale()); }
 
 bool OutputFile::Create(const std::string &path) {
   Close();

@@ -10,6 +10,8 @@
 
 class OutputFile {
  public:
+  OutputFile();
+
   // Creates the file, truncating an older one; false when it cannot be created.
   bool Create(const std::string &path);
   // Opens the file for appending a row; false when it cannot be opened.
