@@ -8,13 +8,17 @@
 #include "foundation/TextConversions.h"
 
 namespace {
-// Blank, tab, comma, carriage return and line feed, as bits of one mask.
-constexpr unsigned long long DELIMITERS =
-    (1ull << ' ') | (1ull << '\t') | (1ull << ',') | (1ull << '\r') | (1ull << '\n');
-bool IsDelimiter(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return u <= ',' && ((DELIMITERS >> u) & 1u) != 0;
-}
+// Blank, tab, comma, carriage return and line feed, looked up by byte.
+struct DelimiterTable {
+  bool is[256];
+  constexpr DelimiterTable() : is() {
+    is[static_cast<unsigned char>(' ')] = is[static_cast<unsigned char>('\t')] = true;
+    is[static_cast<unsigned char>(',')] = is[static_cast<unsigned char>('\r')] = true;
+    is[static_cast<unsigned char>('\n')] = true;
+  }
+};
+constexpr DelimiterTable DELIMITERS;
+bool IsDelimiter(char c) { return DELIMITERS.is[static_cast<unsigned char>(c)]; }
 }  // namespace
 
 bool OpenInputFile(std::ifstream &in, const std::string &filename) {

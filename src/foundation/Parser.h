@@ -33,7 +33,7 @@ class CParser {
   bool Tokenize(std::vector<std::string> &s, int &Len);
 
   int GetLineNumber() const { return _lineno; }
-  std::string GetFilename() const { return _filename; }
+  const std::string &GetFilename() const { return _filename; }
 
   // Console report of a line with the wrong number of words; goes on.
   void ImproperFormat(const std::vector<std::string> &s) const;
