@@ -379,8 +379,14 @@ double CModel::GetAvgForcing(const std::string &forcing_string) const {
 }
 
 double CModel::GetAveragePrecip() const {
-  return AreaWeightedAverage(_aHRUs, _watershedArea,
-                             [](const CHydroUnit &h) { return h.GetForcingFunctions()->precip; });
+  if (_aHRUForcings.size() != _aHRUs.size() || _aHRUAreas.size() != _aHRUs.size()) {
+    return AreaWeightedAverage(_aHRUs, _watershedArea,
+                               [](const CHydroUnit &h) { return h.GetForcingFunctions()->precip; });
+  }
+  // Once the records are bound, from the model's own blocks: the same sum in the same order.
+  double sum = 0.0;
+  for (size_t k = 0; k < _aHRUs.size(); k++) { sum += _aHRUForcings[k].precip * _aHRUAreas[k]; }
+  return sum / _watershedArea;
 }
 
 double CModel::GetAverageSnowfall() const {

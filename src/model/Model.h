@@ -280,6 +280,7 @@ class CModel final : public CModelABC {
   const optStruct *_pOptions;                // borrowed
 
   std::vector<force_struct> _aHRUForcings;  // [HRU], each HRU's record bound at initialisation
+  std::vector<double> _aHRUAreas;            // [HRU], km2, beside the records
   std::vector<double> _aHRUStates;   // [HRU][state variable], each HRU's row bound at initialisation
   std::vector<double> _aCapacities;  // [HRU][state variable]: fixed capacities, NaN where computed when asked
   int _nInitializations = 0;         // so that the solver's arrays follow a second initialisation

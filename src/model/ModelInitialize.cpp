@@ -228,6 +228,8 @@ void CModel::BindHRUStorage() {
   }
   _aHRUStates.swap(states);  // the rows of an earlier initialisation go only now
   _aHRUForcings.swap(forcings);
+  _aHRUAreas.clear();
+  for (const std::unique_ptr<CHydroUnit> &pHRU : _aHRUs) { _aHRUAreas.push_back(pHRU->GetArea()); }
 }
 
 void CModel::RefreshCapacities(class_type owner) {

@@ -181,7 +181,7 @@ void CCustomOutput::InitializeCustomOutput(const optStruct &Options) {
   _bufferLength = static_cast<int>(length);
 
   try {
-    _data.assign(static_cast<size_t>(_numUnits), std::vector<double>(static_cast<size_t>(_bufferLength), 0.0));
+    _data.assign(static_cast<size_t>(_numUnits) * static_cast<size_t>(_bufferLength), 0.0);
   } catch (const std::bad_alloc &) {
     ExitGracefully("CCustomOutput constructor", EXIT_NO_MEMORY);
   }
@@ -191,7 +191,7 @@ void CCustomOutput::InitializeCustomOutput(const optStruct &Options) {
 }
 
 void CCustomOutput::ResetBuffer(int k) {
-  std::vector<double> &b = _data[static_cast<size_t>(k)];
+  double *const b = Buffer(k);
   switch (_aggStat) {
     case MAXIMUM: b[0] = NO_MAXIMUM_YET; break;
     case MINIMUM: b[0] = NO_MINIMUM_YET; break;
@@ -199,7 +199,7 @@ void CCustomOutput::ResetBuffer(int k) {
       b[0] = NO_MINIMUM_YET;
       b[1] = NO_MAXIMUM_YET;
       break;
-    default: std::fill(b.begin(), b.end(), 0.0); break;
+    default: std::fill(b, b + _bufferLength, 0.0); break;
   }
 }
 

@@ -126,7 +126,10 @@ class CCustomOutput {
   bool _isConcentration = false;  // a CONSTITUENT mass reported as mg/L
   int _waterIndex = -1;           // for a concentration: the water store holding the mass
 
-  std::vector<std::vector<double>> _data;  // one sample buffer per unit
+  // One sample buffer of _bufferLength per unit, one after the other: a row
+  // over many HRUs passes through them all.
+  std::vector<double> _data;
+  double *Buffer(int k) { return _data.data() + static_cast<size_t>(k) * static_cast<size_t>(_bufferLength); }
   int _numUnits = 1;
   int _bufferLength = 0;
   int _numSamples = 0;

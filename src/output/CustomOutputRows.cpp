@@ -156,7 +156,7 @@ void CCustomOutput::WriteRow(const time_struct &tt, const optStruct &Options, bo
     const double v = Sample(k);
     if (k == 0) { _numSamples++; }
     const int n = _numSamples;
-    std::vector<double> &b = _data[static_cast<size_t>(k)];
+    double *const b = Buffer(k);
     switch (_aggStat) {
       case AVERAGE: b[0] = (static_cast<double>(n) - 1.0) / n * b[0] + v / n; break;
       case MAXIMUM:
@@ -188,7 +188,7 @@ void CCustomOutput::WriteRow(const time_struct &tt, const optStruct &Options, bo
 }
 
 void CCustomOutput::WriteStatistic(int k, char sep) {
-  std::vector<double> &b = _data[static_cast<size_t>(k)];
+  double *const b = Buffer(k);
   const int n = _numSamples;
   switch (_aggStat) {
     case AVERAGE:
@@ -197,12 +197,12 @@ void CCustomOutput::WriteStatistic(int k, char sep) {
     case RANGE: _stream << b[0] << sep << b[1] << sep; return;
     default: break;
   }
-  quickSort(b.data(), 0, n - 1);
+  quickSort(b, 0, n - 1);
   switch (_aggStat) {
     case MEDIAN:
     case QUARTILES: {
       double q1 = 0.0, q2 = 0.0, q3 = 0.0;
-      GetQuartiles(b.data(), n, q1, q2, q3);
+      GetQuartiles(b, n, q1, q2, q3);
       if (_aggStat == MEDIAN) {
         _stream << q2 << sep;
       } else {
@@ -217,7 +217,7 @@ void CCustomOutput::WriteStatistic(int k, char sep) {
       break;
     }
     case HISTOGRAM:
-      HistogramCounts(b.data(), n, _histMin, _histMax, _numBins, _histCounts.data());
+      HistogramCounts(b, n, _histMin, _histMax, _numBins, _histCounts.data());
       for (int j = 0; j < _numBins; j++) { _stream << _histCounts[static_cast<size_t>(j)] << sep; }
       break;
     default: break;

@@ -68,10 +68,12 @@ void GatherWatershedAverages(const CModel &model, const std::vector<int> &stores
   if (avg.rows.size() != nHRUs) {
     avg.areas.clear();
     avg.rows.clear();
+    avg.records.clear();
     for (size_t k = 0; k < nHRUs; k++) {
       const CHydroUnit &HRU = *model.GetHydroUnit(static_cast<int>(k));
       avg.areas.push_back(HRU.GetArea());
       avg.rows.push_back(HRU.GetStateVarArray());
+      avg.records.push_back(HRU.GetForcingFunctions());
     }
   }
   avg.states.assign(static_cast<size_t>(model.GetNumStateVars()), 0.0);
@@ -84,7 +86,7 @@ void GatherWatershedAverages(const CModel &model, const std::vector<int> &stores
     for (int i : stores) {
       states[i] += S[i] * area;
     }
-    const force_struct &F = *model.GetHydroUnit(static_cast<int>(k))->GetForcingFunctions();
+    const force_struct &F = *avg.records[k];
     precip += F.precip * area;
     snowfall += (F.precip * F.snow_frac) * area;
     if (forcings) {

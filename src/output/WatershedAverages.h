@@ -17,12 +17,14 @@ struct WatershedAverages {
   double snowfall = 0.0;       // mm/d, CModel::GetAverageSnowfall
   force_struct forcings;       // CModel::GetAverageForcings, when asked; else every field 0
 
-  // Each HRU's area (km2) and row of the model's state block, taken at the
-  // first gathering: the model binds the rows at initialisation, before the
-  // output files are opened. The pass then reads two arrays in order and
-  // the HRUs' forcing records, not the HRU records themselves.
+  // Each HRU's area (km2), row of the model's state block and forcing
+  // record, taken at the first gathering: the model binds the rows and the
+  // records at initialisation, before the output files are opened. The pass
+  // then reads three arrays in order and what they point to, not the HRU
+  // records themselves.
   std::vector<double> areas;
   std::vector<const double *> rows;
+  std::vector<const force_struct *> records;
 };
 
 // The averages of the state variables at the positions stores, of the
