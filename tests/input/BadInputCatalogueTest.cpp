@@ -181,6 +181,12 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        ":AquiferLayers command must be after :SoilModel command in .jdi file."},
       {"a process after the list is closed", "jdi", INSERT, ":EndHydrologicProcesses",
        ":Flush FLUSH_ALL PONDED_WATER SNOW", "ParseMainInputFile: the :Precipitation of line 12 is not connected to SNOW"},
+      // Water moved out of a store into itself would be made from nothing.
+      {"a process from a store into itself", "jdi", INSERT, ":Baseflow", ":Percolation PERC_LINEAR SOIL[0] SOIL[0]",
+       "CModel AddProcess: Percolation names SOIL[0] as both the store it moves water from and the store it moves "
+       "water to"},
+      {"a cascade back into its source", "jdi", INSERT, ":Baseflow", ":-->Cascade SURFACE_WATER SOIL[0]",
+       "CHydroProcessABC::AddCascade: the cascade compartment SOIL[0] is the store the process draws from"},
       {"a cascade of 201 stores", "jdi", INSERT, ":Baseflow", [] {
          std::string c = ":-->Cascade";
          for (int i = 0; i < 201; i++) { c += " SOIL[0]"; }
