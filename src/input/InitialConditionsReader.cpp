@@ -297,9 +297,27 @@ const CommandEntry<JDCState> kCommands[] = {
     {":EndBasinStateVariables", nullptr, Nothing},
 };
 
+// Every HRU holds the model's soil layers and no more, and takes a soil
+// store past them for the next layer it lacks: the store is named as its
+// command named it, before any HRU is asked for that layer.
+void RefuseSoilStoresPastTheLayers(const CModel &model) {
+  const int n = model.GetNumSoilLayers();
+  for (int i = 0; i < model.GetNumStateVars(); i++) {
+    if (model.GetStateVarType(i) != SOIL || model.GetStateVarLayer(i) < n) { continue; }
+    const ScopedCommandPlace at(model.GetStateVarPlace(i));
+    const std::string last = CStateVariable::SVTypeToString(SOIL, n - 1);
+    ExitGracefully("ParseInitialConditionsFile: " +
+                       CStateVariable::SVTypeToString(SOIL, model.GetStateVarNamedLayer(i)) +
+                       " names a soil layer the model does not have: its :SoilModel gives " +
+                       (n == 1 ? "1 soil layer, " + last : std::to_string(n) + " soil layers, SOIL[0] to " + last),
+                   EXIT_BAD_INPUT);
+  }
+}
+
 // Every state above its maximum is lowered to it; the maxima of one HRU all
 // come from its states as the file left them.
 void ApplyStateLimits(const CModel &model, const optStruct &Options) {
+  if (model.GetNumHRUs() > 0) { RefuseSoilStoresPastTheLayers(model); }
   for (int k = 0; k < model.GetNumHRUs(); k++) {
     CHydroUnit *pHRU = model.GetHydroUnit(k);
     const std::vector<double> copy(pHRU->GetStateVarArray(), pHRU->GetStateVarArray() + model.GetNumStateVars());

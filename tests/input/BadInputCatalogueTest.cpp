@@ -346,7 +346,14 @@ TEST(BadInputCatalogueTest, ChecksAfterReadingNameTheCommandTheyAreAbout) {
   const Row rows[] = {
       {{"a store the HRUs' soil has no layer for", "jdi", INSERT, ":Baseflow",
         "  :Baseflow BASE_LINEAR SOIL[1] SURFACE_WATER", ""},
-       "ERROR : CHydroUnit::GetSoilCapacity: HRU 1 has no soil layer 1 (file tiny.jdi, line 15)",
+       "ERROR : ParseInitialConditionsFile: SOIL[1] names a soil layer the model does not have: its :SoilModel "
+       "gives 1 soil layer, SOIL[0] (file tiny.jdi, line 15)",
+       true},
+      // Named as the command names it, not as the next layer the HRUs lack.
+      {{"a soil store layers past the HRUs' soil", "jdi", REPLACE, ":Baseflow",
+        "  :Baseflow BASE_LINEAR SOIL[5] SURFACE_WATER", ""},
+       "ERROR : ParseInitialConditionsFile: SOIL[5] names a soil layer the model does not have: its :SoilModel "
+       "gives 1 soil layer, SOIL[0] (file tiny.jdi, line 14)",
        true},
       {{"a process refused at initialisation", "jdi", INSERT, ":Baseflow",
         "  :Baseflow BASE_LINEAR PONDED_WATER SURFACE_WATER", ""},
