@@ -196,7 +196,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
       {"an output interval of zero", "jdi", INSERT, ":Method", ":OutputInterval 0",
        "ParseMainInputFile: :OutputInterval must be positive (0)"},
       {"a major output interval of no number", "jdi", INSERT, ":SoilModel", ":MajorOutputInterval fortnight",
-       "ParseMainInputFile: :MajorOutputInterval must be positive (fortnight)"},
+       ":MajorOutputInterval must be a number, not fortnight"},
       // ---- class-properties file ----
       {"no class-properties file", "jdp", MISSING, "", "", "Cannot find or read .jdp file"},
       {"a directory for the class-properties file", "jdp", DIRECTORY, "", "", "Cannot find or read .jdp file"},
