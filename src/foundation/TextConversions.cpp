@@ -107,15 +107,6 @@ std::string GetDirectoryName(const std::string &path) {
 }
 
 namespace {
-// The number a word is as a whole: false when no number leads it or
-// anything is left after it.
-bool WholeWordNumber(const std::string &s, double &v) {
-  const char *start = s.c_str();
-  char *end = nullptr;
-  v = std::strtod(start, &end);
-  return end != start && *end == '\0';
-}
-
 void Refuse(const std::string &word, const std::string &meaning, const char *kind) {
   ExitGracefully(meaning + " must be " + kind + ", not " + word, EXIT_BAD_INPUT_NOTED);
 }
@@ -136,14 +127,11 @@ void NoteNonFinite(const std::string &word, const std::string &meaning) { Refuse
 void NoteNotANumber(const std::string &word, const std::string &meaning) { Refuse(word, meaning, "a number"); }
 
 bool ReadFinite(const std::string &word, const std::string &meaning, double &value) {
-  if (!WholeWordNumber(word, value)) {
-    NoteNotANumber(word, meaning);
-  } else if (!std::isfinite(value)) {
-    NoteNonFinite(word, meaning);
-  } else {
-    return true;
+  switch (NumberOfWord(word, value)) {
+    case WordNumber::FINITE: return true;
+    case WordNumber::NOT_A_NUMBER: NoteNotANumber(word, meaning); break;
+    case WordNumber::NOT_FINITE: NoteNonFinite(word, meaning); break;
   }
-  value = 0.0;
   return false;
 }
 
@@ -159,13 +147,12 @@ double FiniteAutoOrDouble(const std::string &word, const std::string &meaning) {
 }
 
 bool ReadWholeNumber(const std::string &word, const std::string &meaning, long long &value) {
-  double v = 0.0;
+  double v;
   value = 0;
-  if (!WholeWordNumber(word, v)) {
-    Refuse(word, meaning, "a whole number");
-  } else if (!std::isfinite(v)) {
+  const WordNumber kind = NumberOfWord(word, v);
+  if (kind == WordNumber::NOT_FINITE) {
     NoteNonFinite(word, meaning);
-  } else if (v != std::trunc(v)) {
+  } else if (kind == WordNumber::NOT_A_NUMBER || v != std::trunc(v)) {
     Refuse(word, meaning, "a whole number");
   } else {
     value = ClampTruncate<long long>(v, LLONG_MIN, LLONG_MAX);
@@ -195,10 +182,10 @@ long long FiniteLong(const std::string &word, const std::string &meaning) {
 
 bool ReadRange(const std::string &word, const std::string &meaning, int &low, int &high) {
   const size_t dash = word.rfind('-');
-  double v = 0.0;
+  double v;
   bool good;
   if (dash == std::string::npos) {
-    good = WholeWordNumber(word, v) && std::isfinite(v) && v == std::trunc(v);
+    good = NumberOfWord(word, v) == WordNumber::FINITE && v == std::trunc(v);
   } else {
     // A leading dash leaves the low bound empty: "-4" is 0 to 4.
     good = (dash == 0 || SignedDigits(word.substr(0, dash))) && SignedDigits(word.substr(dash + 1));

@@ -550,6 +550,8 @@ TEST(BadInputCatalogueTest, AWordThatIsNoFiniteNumberIsRefusedWhereverANumberIsR
        ":UniformInitialConditions SOIL[0] must be a number, not twenty"},
       {"a basin index one", "jdc", INSERT, "SOIL[0]", ":BasinStateVariables\n :BasinIndex one\n:EndBasinStateVariables",
        ":BasinIndex must be a whole number, not one"},
+      {"a precipitation sample 5.0x", "jdt", REPLACE, "5.0 5.0 5.0", "    5.0 5.0 5.0 5.0x 5.0 5.0 5.0 5.0 5.0 5.0",
+       "Non-numeric value found in time series (line 8 of file tiny.jdt)"},
       {"a gauge latitude _AUTO", "jdt", REPLACE, ":Latitude", "  :Latitude _AUTO",
        ":Latitude of gauge Station must be a number, not _AUTO"},
       {"a series count with a fraction", "jdt", REPLACE, "1.0 100", "    2001-01-01 00:00:00 1.0 100.5",
