@@ -98,7 +98,7 @@ struct JDHState {
 };
 
 // What the numbers of the rows stand for, in the messages of a word that is
-// no finite number; made once, as the rows are many.
+// refused; made once, as the rows are many.
 const std::string kReachLength = ":SubBasins REACH_LENGTH", kQReference = ":SubBasins Q_REFERENCE";
 const std::string kBasinID = ":SubBasins ID", kDownstreamID = ":SubBasins DOWNSTREAM_ID",
                   kGauged = ":SubBasins GAUGED";
