@@ -124,10 +124,15 @@ std::vector<std::unique_ptr<CTimeSeries>> CTimeSeries::ParseEnsimTb0(const std::
       ExitGracefully("CTimeSeries:ParseMultiple: wrong number of columns in Ensim tb0 data", EXIT_BAD_INPUT);
     }
     for (int j = 0; j < Len; j++) {
-      double v = s_to_d(s[j]);
-      if (!std::isfinite(v)) {  // the place read is the .jdt line that names this file
-        NoteNonFinite(s[j], meaning[static_cast<size_t>(j)] + " (" + LineText(p) + ")");
-        v = 0.0;
+      double v;
+      const WordNumber kind = NumberOfWord(s[j], v);
+      if (kind != WordNumber::FINITE) {  // the place read is the .jdt line that names this file
+        const std::string what = meaning[static_cast<size_t>(j)] + " (" + LineText(p) + ")";
+        if (kind == WordNumber::NOT_FINITE) {
+          NoteNonFinite(s[j], what);
+        } else {
+          NoteNotANumber(s[j], what);
+        }
       }
       columns[static_cast<size_t>(j)].push_back(v);
     }

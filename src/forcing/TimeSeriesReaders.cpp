@@ -79,19 +79,14 @@ void NoteNonNumeric(const CParser *p) {
                  EXIT_BAD_INPUT_NOTED);
 }
 
-// One conversion tells both the value and whether the word is a number (a
-// word of no number reads 0, as s_to_d gives it): these loops read millions.
+// One conversion tells both the value and whether the word is wholly a
+// finite number (a refused word reads 0): these loops read millions.
 double ValueOrNote(const std::string &word, const CParser *p, const std::string &meaning) {
-  const char *start = word.c_str();
-  char *end = nullptr;
-  const double v = std::strtod(start, &end);
-  if (end == start) {
-    NoteNonNumeric(p);
-    return 0.0;
-  }
-  if (!std::isfinite(v)) {
-    NoteNonFinite(word, meaning);
-    return 0.0;
+  double v;
+  switch (NumberOfWord(word, v)) {
+    case WordNumber::FINITE: break;
+    case WordNumber::NOT_A_NUMBER: NoteNonNumeric(p); break;
+    case WordNumber::NOT_FINITE: NoteNonFinite(word, meaning); break;
   }
   return v;
 }

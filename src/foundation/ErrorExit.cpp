@@ -31,6 +31,14 @@ const char *TypeText(exitcode code) {
   }
 }
 
+// A failed allocation is named by the operation that asked for memory; the
+// errors file must say what failed too, not only the console's type line.
+std::string WithCause(const std::string &message, exitcode code) {
+  const std::string cause = "Out of memory";
+  if (code != EXIT_NO_MEMORY || message.find(cause) != std::string::npos) { return message; }
+  return message + ": " + cause;
+}
+
 [[noreturn]] void EndProcess(const std::string &statement, exitcode code, const std::string &lost) {
   std::cout << "\n\n";
   std::cout << "===============Exiting Gracefully==============" << "\n";
@@ -119,7 +127,7 @@ std::string ScopedReaderContext::CurrentPlace() { return PlaceText(Here()); }
 void ExitGracefully(const std::string &message, exitcode code) {
   // The normal end and the errors file's own failure are no reader's doing.
   const bool placed = code != EXIT_FINISHED && code != EXIT_UNCLASSIFIED;
-  const std::string statement = placed ? message + ScopedReaderContext::CurrentPlace() : message;
+  const std::string statement = placed ? WithCause(message, code) + ScopedReaderContext::CurrentPlace() : message;
   if (code != EXIT_UNCLASSIFIED) {
     const std::string path = Options.output_dir + ERRORS_FILE_NAME;
     std::ofstream errors(path, std::ios::app);

@@ -225,6 +225,25 @@ std::string CStateVariable::CheckAliasList(const std::string &s) {
   return s;
 }
 
+namespace {
+
+// The text between the brackets, when there are any, is empty or an
+// optionally signed run of digits.
+bool LayerWrittenInDigits(const std::string &s) {
+  const size_t open = s.find('[');
+  const size_t close = s.find(']');
+  if (open == std::string::npos || close == std::string::npos || close < open) { return true; }
+  size_t i = open + 1;
+  if (i < close && (s[i] == '-' || s[i] == '+')) { ++i; }
+  if (i == close) { return close == open + 1; }
+  for (; i < close; ++i) {
+    if (s[i] < '0' || s[i] > '9') { return false; }
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string CStateVariable::SVStringBreak(const std::string &s, int &layer) {
   const size_t open = s.find('[');
   if (open == std::string::npos) {
@@ -246,8 +265,10 @@ sv_type CStateVariable::StringToSVType(const std::string &s, int &layer, bool st
   layer = 0;
   const std::string key = SVStringBreak(text, layer);
 
-  // A bracket still in the keyword part is unpaired or out of order.
-  const bool malformed = key.find_first_of("[]") != std::string::npos;
+  // A bracket still in the keyword part is unpaired or out of order; a layer
+  // that is not written in digits (SOIL[x], SOIL[1.5]) names no layer the
+  // user meant, so it is not read as the number it would convert to.
+  const bool malformed = key.find_first_of("[]") != std::string::npos || !LayerWrittenInDigits(text);
   sv_type typ = UNRECOGNIZED_SVTYPE;
   if (!malformed) {
     if (const SVTypeRow *row = FindByName(key)) {

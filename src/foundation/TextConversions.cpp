@@ -1,5 +1,6 @@
 #include "foundation/TextConversions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -97,10 +98,23 @@ bool IsComment(const std::string &s, int Len) {
   return !s.empty() && (s[0] == '#' || s[0] == '*');
 }
 
+namespace {
+// The marker a parameter word stands for, compared exactly.
+bool MarkerWord(const std::string &s, double &marker) {
+  if (s == "_AUTO" || s == "AUTO") {
+    marker = PARAM_AUTO;
+  } else if (s == "_DEFAULT" || s == "_DEF") {
+    marker = PARAM_FROM_TEMPLATE;
+  } else {
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 double AutoOrDouble(const std::string &s) {
-  if (s == "_AUTO" || s == "AUTO") { return PARAM_AUTO; }
-  if (s == "_DEFAULT" || s == "_DEF") { return PARAM_FROM_TEMPLATE; }
-  return s_to_d(s);
+  double marker;
+  return MarkerWord(s, marker) ? marker : s_to_d(s);
 }
 
 std::string GetDirectoryName(const std::string &path) {
@@ -109,15 +123,32 @@ std::string GetDirectoryName(const std::string &path) {
   return path.substr(0, sep);
 }
 
-void NoteNonFinite(const std::string &word, const std::string &meaning) {
-  ExitGracefully(meaning + " must be a finite number, not " + word, EXIT_BAD_INPUT_NOTED);
+namespace {
+void Refuse(const std::string &word, const std::string &meaning, const char *kind) {
+  ExitGracefully(meaning + " must be " + kind + ", not " + word, EXIT_BAD_INPUT_NOTED);
 }
 
+// An optional sign and at least one decimal digit, nothing else.
+bool SignedDigits(const std::string &s) {
+  const size_t first = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+  if (s.size() == first) { return false; }
+  for (size_t i = first; i < s.size(); i++) {
+    if (s[i] < '0' || s[i] > '9') { return false; }
+  }
+  return true;
+}
+}  // namespace
+
+void NoteNonFinite(const std::string &word, const std::string &meaning) { Refuse(word, meaning, "a finite number"); }
+
+void NoteNotANumber(const std::string &word, const std::string &meaning) { Refuse(word, meaning, "a number"); }
+
 bool ReadFinite(const std::string &word, const std::string &meaning, double &value) {
-  value = s_to_d(word);
-  if (std::isfinite(value)) { return true; }
-  NoteNonFinite(word, meaning);
-  value = 0.0;
+  switch (NumberOfWord(word, value)) {
+    case WordNumber::FINITE: return true;
+    case WordNumber::NOT_A_NUMBER: NoteNotANumber(word, meaning); break;
+    case WordNumber::NOT_FINITE: NoteNonFinite(word, meaning); break;
+  }
   return false;
 }
 
@@ -127,15 +158,60 @@ double FiniteValue(const std::string &word, const std::string &meaning) {
   return value;
 }
 
-int FiniteInteger(const std::string &word, const std::string &meaning) {
-  double value;
-  ReadFinite(word, meaning, value);
-  return ClampTruncate<int>(value, INT_MIN, INT_MAX);
+double FiniteAutoOrDouble(const std::string &word, const std::string &meaning) {
+  double marker;
+  return MarkerWord(word, marker) ? marker : FiniteValue(word, meaning);
 }
 
-double FiniteAutoOrDouble(const std::string &word, const std::string &meaning) {
-  const double value = AutoOrDouble(word);
-  if (std::isfinite(value)) { return value; }
-  NoteNonFinite(word, meaning);
-  return 0.0;
+bool ReadWholeNumber(const std::string &word, const std::string &meaning, long long &value) {
+  double v;
+  value = 0;
+  const WordNumber kind = NumberOfWord(word, v);
+  if (kind == WordNumber::NOT_FINITE) {
+    NoteNonFinite(word, meaning);
+  } else if (kind == WordNumber::NOT_A_NUMBER || v != std::trunc(v)) {
+    Refuse(word, meaning, "a whole number");
+  } else {
+    value = ClampTruncate<long long>(v, LLONG_MIN, LLONG_MAX);
+    return true;
+  }
+  return false;
+}
+
+bool ReadInteger(const std::string &word, const std::string &meaning, int &value) {
+  long long whole;
+  const bool read = ReadWholeNumber(word, meaning, whole);
+  value = static_cast<int>(std::min<long long>(std::max<long long>(whole, INT_MIN), INT_MAX));
+  return read;
+}
+
+int FiniteInteger(const std::string &word, const std::string &meaning) {
+  int value;
+  ReadInteger(word, meaning, value);
+  return value;
+}
+
+long long FiniteLong(const std::string &word, const std::string &meaning) {
+  long long value;
+  ReadWholeNumber(word, meaning, value);
+  return value;
+}
+
+bool ReadRange(const std::string &word, const std::string &meaning, int &low, int &high) {
+  const size_t dash = word.rfind('-');
+  double v;
+  bool good;
+  if (dash == std::string::npos) {
+    good = NumberOfWord(word, v) == WordNumber::FINITE && v == std::trunc(v);
+  } else {
+    // A leading dash leaves the low bound empty: "-4" is 0 to 4.
+    good = (dash == 0 || SignedDigits(word.substr(0, dash))) && SignedDigits(word.substr(dash + 1));
+  }
+  if (!good) {
+    Refuse(word, meaning, "a whole number or a range of them (3-7)");
+    low = high = 0;
+    return false;
+  }
+  s_to_range(word, low, high);
+  return true;
 }

@@ -98,8 +98,11 @@ struct JDHState {
 };
 
 // What the numbers of the rows stand for, in the messages of a word that is
-// no finite number; made once, as the rows are many.
+// refused; made once, as the rows are many.
 const std::string kReachLength = ":SubBasins REACH_LENGTH", kQReference = ":SubBasins Q_REFERENCE";
+const std::string kBasinID = ":SubBasins ID", kDownstreamID = ":SubBasins DOWNSTREAM_ID",
+                  kGauged = ":SubBasins GAUGED";
+const std::string kHRUID = ":HRUs ID", kHRUBasinID = ":HRUs BASIN_ID";
 const std::string kArea = ":HRUs AREA", kElevation = ":HRUs ELEVATION", kLatitude = ":HRUs LATITUDE",
                   kLongitude = ":HRUs LONGITUDE", kSlope = ":HRUs SLOPE", kAspect = ":HRUs ASPECT";
 
@@ -118,7 +121,7 @@ void SubBasins(JDHState &st) {
   st.f.ReadRows(rules, [&](const Words &s, int Len) {
     st.f.RequireWords(6, "Parse HRU File: a :SubBasins row needs 6 words: ID, name, downstream ID, channel profile, "
                          "reach length and gauged flag");
-    const long ID = static_cast<long>(s_to_l(s[0]));
+    const long ID = static_cast<long>(FiniteLong(s[0], kBasinID));
     if (st.basin_position.count(ID) > 0) {
       ExitGracefully("Parse HRU File: sub-basin ID " + std::to_string(ID) + " is given twice in :SubBasins",
                      EXIT_BAD_INPUT_NOTED);
@@ -140,8 +143,9 @@ void SubBasins(JDHState &st) {
       length *= M_PER_KM;
     }
     const double Qref = Len == 7 ? FiniteAutoOrDouble(s[6], kQReference) : PARAM_AUTO;
-    CSubBasin *pSB = new CSubBasin(ID, s[1], &st.model, static_cast<long>(s_to_l(s[2])), pChan, length, Qref,
-                                   s_to_b(s[5]));
+    const long downstream = static_cast<long>(FiniteLong(s[2], kDownstreamID));
+    const bool gauged = FiniteInteger(s[5], kGauged) != 0;
+    CSubBasin *pSB = new CSubBasin(ID, s[1], &st.model, downstream, pChan, length, Qref, gauged);
     st.model.AddSubBasin(pSB);
     st.basin_position[ID] = st.model.GetNumSubBasins() - 1;
     return true;
@@ -186,11 +190,11 @@ void HRUs(JDHState &st) {
         ExitGracefully("Parse HRU File: Unrecognized Terrain Code/index: " + Quoted(s[10]), EXIT_BAD_INPUT_NOTED);
       }
     }
-    const long basinID = static_cast<long>(s_to_l(s[5]));
+    const long basinID = static_cast<long>(FiniteLong(s[5], kHRUBasinID));
     const auto found = st.basin_position.find(basinID);
     // As the model's look-up gives it: -1 for a negative ID, -2 for an unknown one.
     const int basin = basinID < 0 ? -1 : found == st.basin_position.end() ? -2 : found->second;
-    const int ID = s_to_i(s[0]);
+    const int ID = FiniteInteger(s[0], kHRUID);
     const double area = FiniteValue(s[1], kArea), elevation = FiniteValue(s[2], kElevation);
     const double latitude = FiniteValue(s[3], kLatitude), longitude = FiniteValue(s[4], kLongitude);
     const double slope = FiniteValue(s[11], kSlope) * PI / 180.0,
@@ -241,7 +245,7 @@ void SubBasinProperties(JDHState &st) {
   const BlockRules rules{":SubBasinProperties", ":EndSubBasinProperties", false, false, SkipIsComment};
   f.ReadRows(rules, [&](const Words &s, int Len) {
     ExitGracefullyIf(Len < width, "Parse HRU File: incorrect number of terms in SubBasin properties", EXIT_BAD_INPUT);
-    const long ID = static_cast<long>(s_to_l(s[0]));
+    const long ID = static_cast<long>(FiniteLong(s[0], ":SubBasinProperties ID"));
     CSubBasin *pSB = st.BasinByID(ID);
     if (pSB == nullptr) {
       WriteWarning("Subbasin " + std::to_string(ID) + " not in model, cannot set subbasin properties", f.Noisy());
@@ -277,7 +281,7 @@ void HRUGroup(JDHState &st) {
   st.f.ReadRows(rules, [&](const Words &s, int Len) {
     for (int i = 0; i < Len; i++) {
       int low = 0, high = 0;
-      s_to_range(s[i], low, high);
+      if (!ReadRange(s[i], ":HRUGroup " + name + " member", low, high)) { continue; }
       ExitGracefullyIf(static_cast<long long>(high) - low > MAX_HRU_GROUP_RANGE,
                        "Parsing :HRUGroup command: invalid range of HRU indices", EXIT_BAD_INPUT);
       bool gap = false;

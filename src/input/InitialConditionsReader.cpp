@@ -168,7 +168,7 @@ void BasinInitialConditions(JDCState &st) {
   st.f.ReadRows(rules, [&](const Words &s, int) {
     st.f.RequireWords(2, "ParseInitialConditionsFile: a :BasinInitialConditions row needs a sub-basin ID and an "
                          "outflow");
-    const long ID = static_cast<long>(s_to_l(s[0]));
+    const long ID = static_cast<long>(FiniteLong(s[0], ":BasinInitialConditions sub-basin ID"));
     CSubBasin *pSB = st.model.GetSubBasinByID(ID);
     if (pSB == nullptr) {
       WriteWarning("Subbasin " + std::to_string(ID) + " not in model, cannot set initial conditions", st.f.Noisy());
@@ -216,7 +216,7 @@ void BasinStateVariables(JDCState &st) {
     const std::string &w = f.s[0];
     if (w == ":EndBasinStateVariables") { return; }
     if (w == ":BasinIndex") {
-      pSB = f.Len >= 2 ? st.model.GetSubBasinByID(s_to_i(f.s[1])) : nullptr;
+      pSB = f.Len >= 2 ? st.model.GetSubBasinByID(static_cast<long>(FiniteLong(f.s[1], ":BasinIndex"))) : nullptr;
       ExitGracefullyIf(pSB == nullptr, "ParseInitialConditionsFile: bad basin index in .jdc file", EXIT_BAD_INPUT);
       f.Echo("     Reading Basin " + std::to_string(pSB->GetID()) + ": " + pSB->GetName());
       continue;
@@ -248,7 +248,7 @@ void BasinStateVariables(JDCState &st) {
 }
 
 CSubBasin &ReservoirBasin(const JDCState &st, const char *message) {
-  CSubBasin *pSB = st.model.GetSubBasinByID(static_cast<long>(s_to_l(st.f.s[1])));
+  CSubBasin *pSB = st.model.GetSubBasinByID(static_cast<long>(FiniteLong(st.f.s[1], st.f.s[0] + " sub-basin ID")));
   ExitGracefullyIf(pSB == nullptr, message, EXIT_BAD_INPUT);
   return *pSB;
 }
@@ -297,9 +297,27 @@ const CommandEntry<JDCState> kCommands[] = {
     {":EndBasinStateVariables", nullptr, Nothing},
 };
 
+// Every HRU holds the model's soil layers and no more, and takes a soil
+// store past them for the next layer it lacks: the store is named as its
+// command named it, before any HRU is asked for that layer.
+void RefuseSoilStoresPastTheLayers(const CModel &model) {
+  const int n = model.GetNumSoilLayers();
+  for (int i = 0; i < model.GetNumStateVars(); i++) {
+    if (model.GetStateVarType(i) != SOIL || model.GetStateVarLayer(i) < n) { continue; }
+    const ScopedCommandPlace at(model.GetStateVarPlace(i));
+    const std::string last = CStateVariable::SVTypeToString(SOIL, n - 1);
+    ExitGracefully("ParseInitialConditionsFile: " +
+                       CStateVariable::SVTypeToString(SOIL, model.GetStateVarNamedLayer(i)) +
+                       " names a soil layer the model does not have: its :SoilModel gives " +
+                       (n == 1 ? "1 soil layer, " + last : std::to_string(n) + " soil layers, SOIL[0] to " + last),
+                   EXIT_BAD_INPUT);
+  }
+}
+
 // Every state above its maximum is lowered to it; the maxima of one HRU all
 // come from its states as the file left them.
 void ApplyStateLimits(const CModel &model, const optStruct &Options) {
+  if (model.GetNumHRUs() > 0) { RefuseSoilStoresPastTheLayers(model); }
   std::vector<double> copy(static_cast<size_t>(model.GetNumStateVars()));  // one HRU's, reused
   for (int k = 0; k < model.GetNumHRUs(); k++) {
     CHydroUnit *pHRU = model.GetHydroUnit(k);

@@ -30,11 +30,19 @@ void RefuseNegativeWeights(const CTimeSeriesABC &weights, const std::string &com
   }
 }
 
+// The tag of an observation or its weights is the ID of the sub-basin
+// (HYDROGRAPH) or HRU (a store) it belongs to.
+void NoteBadTag(const JDTState &st) {
+  long long ID;
+  ReadWholeNumber(st.f.s[2], st.f.s[0] + " " + st.f.s[1] + " ID", ID);
+}
+
 // ":ObservationData name tag" and ":ObservationWeights name tag"; a
 // hydrograph's observation starts one interval later (period ending).
 void RegularObservation(JDTState &st, bool weights) {
   if (!st.f.HasWords(3)) { return; }
   const std::string name = st.f.s[1], tag = st.f.s[2];
+  NoteBadTag(st);
   const bool shift = !weights && name == "HYDROGRAPH";
   std::unique_ptr<CTimeSeries> pTS = CTimeSeries::Parse(&st.f.Parser(), true, name, tag, shift);
   if (weights) {
@@ -47,6 +55,7 @@ void RegularObservation(JDTState &st, bool weights) {
 
 void IrregularObservation(JDTState &st, bool weights) {
   if (!st.f.HasWords(4)) { return; }
+  NoteBadTag(st);
   std::unique_ptr<CIrregularTimeSeries> pTS = CIrregularTimeSeries::Parse(
       &st.f.Parser(), st.f.s[1], st.f.s[2], FiniteInteger(st.f.s[3], st.f.s[0] + " number of observations"));
   if (weights) {
@@ -63,7 +72,9 @@ void IrregularObservations(JDTState &st) { IrregularObservation(st, false); }
 void IrregularWeights(JDTState &st) { IrregularObservation(st, true); }
 
 // The sub-basin ID of word 2, -1 without one; its series is read in any case.
-long BasinID(const JDTState &st) { return st.f.Len >= 2 ? static_cast<long>(s_to_l(st.f.s[1])) : -1; }
+long BasinID(const JDTState &st) {
+  return st.f.Len >= 2 ? static_cast<long>(FiniteLong(st.f.s[1], st.f.s[0] + " sub-basin ID")) : -1;
+}
 
 // A series of the sub-basin of word 2: read in any case, handed over when the
 // sub-basin is in the model, else warned about and not used.

@@ -26,7 +26,8 @@ bool SwitchIsOn(const Words &s, int Len) {
 }
 
 void OutputInterval(const Words &s, int, MainFileState &st) {
-  const double interval = FiniteValue(s[1], ":OutputInterval");
+  double interval;
+  if (!ReadFinite(s[1], ":OutputInterval", interval)) { return; }
   // The output-step test divides by it: no row would ever be written.
   if (interval <= 0.0) {
     ExitGracefully("ParseMainInputFile: :OutputInterval must be positive (" + s[1] + ")", EXIT_BAD_INPUT_NOTED);
@@ -65,7 +66,8 @@ void OutputDump(const Words &s, int, MainFileState &st) {
 
 void MajorOutputInterval(const Words &s, int, MainFileState &st) {
   st.Echo("Major model output interval of " + s[1] + " days");
-  const double interval = FiniteValue(s[1], ":MajorOutputInterval");
+  double interval;
+  if (!ReadFinite(s[1], ":MajorOutputInterval", interval)) { return; }
   // Times are added while below the duration: the interval must move on.
   if (interval <= 0.0) {
     ExitGracefully("ParseMainInputFile: :MajorOutputInterval must be positive (" + s[1] + ")",

@@ -20,7 +20,10 @@ void SoilModel(const Words &s, int Len, MainFileState &st) {
   if (sm == SOIL_TWO_LAYER) { layers = 2; }
   if (sm == SOIL_MULTILAYER) {
     if (!st.HasWords(Len, 3, ":SoilModel")) { return; }  // the layer count
-    layers = FiniteInteger(s[2], ":SoilModel SOIL_MULTILAYER layer count");
+    // A count refused is recorded, and the model is made with one layer so
+    // that reading goes on to the stop after all files are read.
+    int count = 0;
+    if (ReadInteger(s[2], ":SoilModel SOIL_MULTILAYER layer count", count)) { layers = count; }
   }
   st.Options.soil_representation = sm;
   st.Options.num_soil_layers = layers;

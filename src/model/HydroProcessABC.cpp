@@ -1,6 +1,9 @@
 #include "model/HydroProcessABC.h"
 
+#include <algorithm>
+
 #include "foundation/ErrorExit.h"
+#include "foundation/StateVariables.h"
 #include "model/HydroUnit.h"
 #include "model/ModelABC.h"
 
@@ -85,6 +88,11 @@ void CHydroProcessABC::DynamicSpecifyConnections(int nConnects) {
   iFrom.assign(nConnects, -1);
   iTo.assign(nConnects, -1);
   nConnections = nConnects;
+  _inPlace.clear();
+}
+
+bool CHydroProcessABC::ChangesStoreInPlace(int q) const {
+  return q < nConnections && iFrom[q] == iTo[q] && std::find(_inPlace.begin(), _inPlace.end(), q) != _inPlace.end();
 }
 
 // ---------------------------------------------------------------------------
@@ -152,6 +160,16 @@ void CHydroProcessABC::AddCascade(const int *indices, int nIndices) {
   for (int i = 0; i < nIndices; i++) {
     ExitGracefullyIf(indices[i] < 0 || indices[i] >= nSV,
                      "CHydroProcessABC::AddCascade: invalid cascade compartment specified", EXIT_BAD_INPUT);
+  }
+  // The excess moves out of the own source: back into it, it would be water
+  // made from nothing.
+  for (int i = 1; i < nIndices; i++) {
+    ExitGracefullyIf(indices[i] == iFrom[0],
+                     "CHydroProcessABC::AddCascade: the cascade compartment " +
+                         CStateVariable::SVTypeToString(pModel->GetStateVarType(indices[i]),
+                                                        pModel->GetStateVarLayer(indices[i])) +
+                         " is the store the process draws from; the excess must go to another store",
+                     EXIT_BAD_INPUT);
   }
   // The first compartment's room caps the own connection, so it must be the
   // store that connection fills; any other would be filled past its room.

@@ -54,6 +54,12 @@ class CHydroProcessABC {
   const int *GetToIndices() const { return iTo.data(); }
   int GetNumConnections() const { return nConnections + nCascades; }
 
+  // Whether connection q changes its store's own value (a temperature, a
+  // depth, a total kept in step with the stores it sums) rather than moving
+  // an amount out of one store into another. Only such a connection may
+  // name one store at both ends.
+  bool ChangesStoreInPlace(int q) const;
+
   bool HasCascade() const { return cascading; }
   int GetNumCascades() const { return nCascades; }
   int GetCascadeFromIndex() const { return cascading ? iCascade[0] : -1; }  // -1 without a cascade
@@ -74,6 +80,9 @@ class CHydroProcessABC {
   void DynamicSpecifyConnections(int nConnects);
   // For a class whose ApplyConstraints does nothing.
   void DeclareUnconstrained() { _appliesConstraints = false; }
+  // Own connection q, from a store to itself, carries the change of that
+  // store's value: the solver adds its amount to the store alone.
+  void DeclareInPlace(int q) { _inPlace.push_back(q); }
 
   std::vector<int> iFrom;  // own connections, then cascade connections
   std::vector<int> iTo;
@@ -89,5 +98,6 @@ class CHydroProcessABC {
   bool _cascadeSourceLimited = false;
   bool _appliesConstraints = true;
   std::vector<condition> pConditions;
+  std::vector<int> _inPlace;  // own connections declared in place
   InputPlace _place = ScopedReaderContext::CommandPlace();  // read by messages only, so kept apart
 };

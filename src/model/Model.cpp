@@ -362,6 +362,16 @@ void CModel::AddProcess(CHydroProcessABC *pHP) {
     const bool bad = iFromIdx[q] < 0 || iFromIdx[q] >= GetNumStateVars() || iToIdx[q] < 0 ||
                      iToIdx[q] >= GetNumStateVars();
     ExitGracefullyIf(bad, "CModel AddProcess::improper storage index", EXIT_BAD_INPUT);
+    // The solver takes the amount of a connection onto its own store as a
+    // change of that store alone: water moved out of a store into itself
+    // would be made from nothing.
+    const sv_type type = GetStateVarType(iFromIdx[q]);
+    if (iFromIdx[q] == iToIdx[q] && CStateVariable::IsWaterStorage(type) && !pHP->ChangesStoreInPlace(q)) {
+      ExitGracefully("CModel AddProcess: " + GetProcessName(pHP->GetProcessType()) + " names " +
+                         CStateVariable::SVTypeToString(type, _aStateVarLayers[iFromIdx[q]]) +
+                         " as both the store it moves water from and the store it moves water to",
+                     EXIT_BAD_INPUT);
+    }
   }
   _aProcesses.push_back(std::move(owned));
 }

@@ -59,6 +59,8 @@ class CModel final : public CModelABC {
     return _aStateVarIndex[type][layer < 0 ? 0 : layer];
   }
   int GetStateVarLayer(int i) const override { return _aStateVarLayerCount[i]; }
+  // The layer state variable i was named with (-1 for a single-layer type).
+  int GetStateVarNamedLayer(int i) const { return _aStateVarLayers[i]; }
   // The command that added state variable i, for the messages of later checks.
   const InputPlace &GetStateVarPlace(int i) const { return _aStateVarPlaces[i]; }
   double GetFlux(int k, int iFrom, int iTo, const optStruct &Options) const override;

@@ -1,5 +1,7 @@
 #include "output/Diagnostic.h"
 
+#include <cmath>
+
 #include "foundation/ErrorExit.h"
 #include "foundation/Options.h"
 #include "output/DiagnosticMetrics.h"
@@ -27,22 +29,10 @@ std::string CDiagnostic::GetName() const {
   return keyword.empty() ? "" : "DIAG_" + keyword;
 }
 
-double CDiagnostic::CalculateDiagnostic(const CTimeSeriesABC *pTSMod, const CTimeSeriesABC *pTSObs,
-                                        const CTimeSeriesABC *pTSWeights, const optStruct &Options) const {
-  const std::string name = GetName();
-  if (name.empty()) { return 0.0; }
-  const MetricSeries s{*pTSMod, *pTSObs, pTSWeights};
-  const bool pairs = _type == DIAG_RCOEF || _type == DIAG_NSC;
-  const DataPresence has = pairs ? PairDataPresence(s) : SampleDataPresence(s);
-  if (!has.All()) {
-    std::string warning = name + " not performed correctly. Check ";
-    if (!has.observed) { warning += "OBSERVED_DATA  "; }
-    if (!has.modelled) { warning += "MODELED_DATA  "; }
-    if (!has.weights) { warning += "WEIGHTS "; }
-    WriteWarning(warning, Options.noisy_mode);
-    return DIAG_NOT_PERFORMED;
-  }
-  switch (_type) {
+namespace {
+// The metric's value from its series; the data are known to be there.
+double MetricOf(diag_type type, const MetricSeries &s, const optStruct &Options) {
+  switch (type) {
     case DIAG_NASH_SUTCLIFFE: return NashSutcliffe(s);
     case DIAG_RMSE: return RootMeanSquareError(s);
     case DIAG_PCT_BIAS: return PercentBias(s);
@@ -56,4 +46,30 @@ double CDiagnostic::CalculateDiagnostic(const CTimeSeriesABC *pTSMod, const CTim
     case DIAG_R2: return CoefficientOfDetermination(s);
   }
   return 0.0;
+}
+
+// The warning names each series that failed; none failed names all three.
+double NotPerformed(const std::string &name, const DataPresence &has, const optStruct &Options) {
+  const bool all = has.observed && has.modelled && has.weights;
+  std::string warning = name + " not performed correctly. Check ";
+  if (all || !has.observed) { warning += "OBSERVED_DATA  "; }
+  if (all || !has.modelled) { warning += "MODELED_DATA  "; }
+  if (all || !has.weights) { warning += "WEIGHTS "; }
+  WriteWarning(warning, Options.noisy_mode);
+  return DIAG_NOT_PERFORMED;
+}
+}  // namespace
+
+double CDiagnostic::CalculateDiagnostic(const CTimeSeriesABC *pTSMod, const CTimeSeriesABC *pTSObs,
+                                        const CTimeSeriesABC *pTSWeights, const optStruct &Options) const {
+  const std::string name = GetName();
+  if (name.empty()) { return 0.0; }
+  const MetricSeries s{*pTSMod, *pTSObs, pTSWeights};
+  const bool pairs = _type == DIAG_RCOEF || _type == DIAG_NSC;
+  const DataPresence has = pairs ? PairDataPresence(s) : SampleDataPresence(s);
+  if (!has.All()) { return NotPerformed(name, has, Options); }
+  // Observations that never vary or sum to 0, or series that never meet,
+  // leave a ratio without a denominator: no number to write.
+  const double value = MetricOf(_type, s, Options);
+  return std::isfinite(value) ? value : NotPerformed(name, has, Options);
 }

@@ -24,7 +24,7 @@ enum diag_type {
   DIAG_R2 = 10
 };
 
-// The value of a metric that had no data to work on.
+// The value of a metric that had no data to work on, or no finite value.
 constexpr double DIAG_NOT_PERFORMED = -1e99;
 
 // The keywords of :EvaluationMetrics: each kind's name without "DIAG_".
@@ -40,7 +40,9 @@ class CDiagnostic {
 
   // The metric of pTSMod against pTSObs sample by sample, weighted by
   // pTSWeights (null: every weight 1). When one series holds no data at all
-  // it warns and gives DIAG_NOT_PERFORMED; 0 for a kind outside the table.
+  // it warns naming that series and gives DIAG_NOT_PERFORMED; a value that
+  // would not be finite (a zero denominator) warns naming all three and gives
+  // it too; 0 for a kind outside the table.
   double CalculateDiagnostic(const CTimeSeriesABC *pTSMod, const CTimeSeriesABC *pTSObs,
                              const CTimeSeriesABC *pTSWeights, const optStruct &Options) const;
 

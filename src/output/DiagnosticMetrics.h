@@ -6,8 +6,9 @@
 // from 0 to the observed series' number of samples - 1. Index i is valid when
 // neither o_i nor m_i is BLANK_DATA and w_i is not 0 (w_i = 1 without a
 // weight series; a blank or negative weight is 0). Sums run over the valid indices;
-// W = sum of w. Nothing is guarded: an empty set of valid indices or a zero
-// denominator gives what the floating-point division gives.
+// W = sum of w. Nothing is guarded here: an empty set of valid indices or a
+// zero denominator gives what the floating-point division gives, which
+// CDiagnostic turns into its not-performed value.
 #pragma once
 
 class CTimeSeriesABC;

@@ -66,6 +66,7 @@ CmvConvolution::CmvConvolution(convolution_type type, int to_index) : CHydroProc
   stores_exist = stores_exist && iTotal >= 0;
   iFrom[TOTAL] = iTotal;
   iTo[TOTAL] = iTotal;
+  DeclareInPlace(TOTAL);
   ExitGracefullyIf(!stores_exist,
                    "CmvConvolution Constructor: the model lacks the CONVOLUTION and CONV_STOR stores of convolution " +
                        std::to_string(_n),

@@ -409,6 +409,10 @@ CmvSnowBalance::CmvSnowBalance(snowbal_type type) : CHydroProcessABC(SNOW_BALANC
   auto connect = [this](const auto &table) {
     DynamicSpecifyConnections(static_cast<int>(std::size(table)));
     Connect(table, iFrom, iTo);
+    // A row from a store to itself carries that store's new value less its old.
+    for (int q = 0; q < static_cast<int>(std::size(table)); q++) {
+      if (table[q].from == table[q].to) { DeclareInPlace(q); }
+    }
   };
   switch (type) {
     case SNOBAL_COLD_CONTENT:

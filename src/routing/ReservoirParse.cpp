@@ -262,11 +262,11 @@ CReservoir *CReservoir::Parse(CParser *p, const std::string &name, int &HRUID, c
       break;
     } else if (w == ":SubBasinID") {
       r.NeedWords(2, ":SubBasinID needs the sub-basin ID");
-      b.SBID = static_cast<long>(s_to_l(r.s[1]));
+      b.SBID = static_cast<long>(FiniteLong(r.s[1], ":SubBasinID"));
       r.Echo(":SubBasinID");
     } else if (w == ":HRUID") {
       r.NeedWords(2, ":HRUID needs the HRU ID");
-      b.HRUID = s_to_i(r.s[1]);
+      b.HRUID = FiniteInteger(r.s[1], ":HRUID");
       r.Echo(":HRUID");
     } else if (w == ":Type") {
       r.NeedWords(2, ":Type needs RESROUTE_STANDARD or RESROUTE_NONE");

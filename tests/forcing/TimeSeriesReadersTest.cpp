@@ -98,13 +98,18 @@ TEST(TimeSeriesParseTest, LeavesTheParserAfterTheClosingLine) {
   }
 }
 
+// A word that is not wholly a number: its leading number, if any, is not taken.
 TEST(TimeSeriesParseTest, NonNumericValuesAreRecordedAndReadingGoesOn) {
-  ScopedOutputDir dir;
-  std::unique_ptr<CTimeSeries> ts = ParseBlock("3 0 2000 1.0\n0 abc\n0.0\n:End\n");
-  EXPECT_EQ(Values(*ts), (std::vector<double>{0.0, 0.0, 0.0}));
-  EXPECT_EQ(GetNumRecordedErrors(), 1);
-  EXPECT_EQ(LastLine(dir.ErrorsFilePath()),
-            "ERROR : Non-numeric value found in time series (line 2 of file block.jdt)");
+  for (const char *word : {"abc", "12abc", "5.0x", "1e"}) {
+    SCOPED_TRACE(word);
+    ScopedOutputDir dir;
+    std::unique_ptr<CTimeSeries> ts = ParseBlock(std::string("3 0 2000 1.0\n0 ") + word + "\n0.0\n:End\n");
+    EXPECT_EQ(Values(*ts), (std::vector<double>{0.0, 0.0, 0.0}));
+    EXPECT_EQ(GetNumRecordedErrors(), 1);
+    EXPECT_EQ(LastLine(dir.ErrorsFilePath()),
+              "ERROR : Non-numeric value found in time series (line 2 of file block.jdt)");
+    ResetRecordedMessages();
+  }
 }
 
 TEST(TimeSeriesParseDeathTest, BadBlocksStopWithTheirMessage) {
@@ -284,6 +289,28 @@ TEST(EnsimTb0Test, TenColumnsAreAccepted) {
                        "1 2 3 4 5 6 7 8 9 10\n", n, types);
   EXPECT_EQ(n, 10);
   EXPECT_EQ(series[9]->GetValue(0), 10.0);
+}
+
+// A value that is not wholly a finite number is recorded, naming its column
+// and line, reads 0, and the reading goes on.
+TEST(EnsimTb0Test, AValueThatIsNoFiniteNumberIsRecorded) {
+  const struct {
+    const char *word;
+    const char *kind;
+  } cases[] = {{"abc", "a number"}, {"3.5mm", "a number"}, {"nan", "a finite number"}, {"-inf", "a finite number"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.word);
+    ScopedOutputDir dir;
+    forcing_type types[MAX_MULTIDATA];
+    int n = 0;
+    auto series = ReadTb0(dir, std::string(TB0_HEADER) + "1.0 -2\n" + c.word + " -1\n", n, types);
+    ASSERT_EQ(series.size(), 2u);
+    EXPECT_EQ(Values(*series[0]), (std::vector<double>{1.0, 0.0}));
+    EXPECT_EQ(GetNumRecordedErrors(), 1);
+    EXPECT_EQ(LastLine(dir.ErrorsFilePath()), "ERROR : A value of time series PRECIP (line 12 of file " + dir.Path() +
+                                                  "forcing.tb0) must be " + c.kind + ", not " + c.word);
+    ResetRecordedMessages();
+  }
 }
 
 TEST(EnsimTb0Test, AFileWithoutEndHeaderOrColumnsGivesNoSeries) {

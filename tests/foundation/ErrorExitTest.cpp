@@ -39,23 +39,29 @@ TEST_F(ErrorExitDeathTest, StoppingCodesRecordThePrintedBlockAndStatus) {
     const char *type_text;
     int status;
     const char *file_line;  // last line of the errors file
+    const char *shown = "msg";  // the message as the block shows it
+    const char *message = "msg";
   };
   const Case cases[] = {
       {EXIT_BAD_INPUT, "Error Type: Bad input data", 1, "ERROR : msg"},
       {EXIT_RUNTIME_FAULT, "Error Type: Runtime Error", 1, "ERROR : msg"},
       {EXIT_FILE_OPEN_FAILED, "Error Type: File opening error", 1, "ERROR : msg"},
       {EXIT_STUB_CALLED, "Error Type: Stub function called", 1, "ERROR : msg"},
-      {EXIT_NO_MEMORY, "Error Type: Out of memory", 1, "ERROR : msg"},
+      // The errors file says what failed, not only the operation that asked.
+      {EXIT_NO_MEMORY, "Error Type: Out of memory", 1, "ERROR : msg: Out of memory", "msg: Out of memory"},
+      {EXIT_NO_MEMORY, "Error Type: Out of memory", 1, "ERROR : main::Out of memory", "main::Out of memory",
+       "main::Out of memory"},
       {9, "Error Type: Unknown", 1, "ERROR : msg"},
       {EXIT_FINISHED, "===============================================", 0, "SIMULATION COMPLETE :)"},
       {EXIT_UNCLASSIFIED, "Error Type: Unknown", 1, ""},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.type_text);
+    SCOPED_TRACE(c.file_line);
     ScopedOutputDir dir;
-    const std::string block = "===============Exiting Gracefully==============\nExiting Gracefully: msg\n" +
-                              std::string(c.type_text) + "\n===============================================";
-    EXPECT_EXIT(ExitWithConsoleOnStderr("msg", static_cast<exitcode>(c.code)),
+    const std::string block = "===============Exiting Gracefully==============\nExiting Gracefully: " +
+                              std::string(c.shown) + "\n" + c.type_text +
+                              "\n===============================================";
+    EXPECT_EXIT(ExitWithConsoleOnStderr(c.message, static_cast<exitcode>(c.code)),
                 ::testing::ExitedWithCode(c.status), block);
     EXPECT_EQ(LastLine(dir.ErrorsFilePath()), c.file_line);
   }

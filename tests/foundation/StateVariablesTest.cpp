@@ -193,6 +193,12 @@ TEST_F(StateVariableTest, ReadsLayersFromBrackets) {
       {"]", UNRECOGNIZED_SVTYPE, ANY_LAYER},
       {"", UNRECOGNIZED_SVTYPE, ANY_LAYER},
       {"SOILS", UNRECOGNIZED_SVTYPE, ANY_LAYER},
+      // A layer that is not digits would read as a layer nobody wrote.
+      {"SOIL[x]", UNRECOGNIZED_SVTYPE, ANY_LAYER},
+      {"SOIL[1.5]", UNRECOGNIZED_SVTYPE, ANY_LAYER},
+      {"SOIL[ 1]", UNRECOGNIZED_SVTYPE, ANY_LAYER},
+      {"SOIL[-]", UNRECOGNIZED_SVTYPE, ANY_LAYER},
+      {"SOIL[+1]", SOIL, 1},
   });
 }
 

@@ -181,48 +181,119 @@ TEST(TextConversionsTest, AutoOrDoubleMarkers) {
   }
 }
 
-// A quantity's word that reads NaN or an infinity is recorded, once, naming
-// what it stands for, and reads 0; every finite reading, the markers and the
-// blank-data value included, passes as s_to_d and AutoOrDouble give it.
-TEST(TextConversionsTest, QuantityWordsMustBeFinite) {
+// A quantity's word that is not wholly a number, or reads NaN or an
+// infinity, is recorded, once, naming what it stands for, and reads 0; a
+// count's or ID's word must be a whole number too. Every other reading, the
+// markers where they are allowed and the blank-data value included, passes as
+// s_to_d and AutoOrDouble give it.
+TEST(TextConversionsTest, QuantityWordsMustBeWhollyFiniteNumbers) {
+  const char *const NUMBER = "a number", *const FINITE = "a finite number", *const WHOLE = "a whole number";
   struct Case {
     std::string word;
-    double value;          // FiniteValue and ReadFinite
-    int integer;           // FiniteInteger
-    double auto_or_value;  // FiniteAutoOrDouble
-    bool refused;
+    double value;           // FiniteValue and ReadFinite
+    const char *refused;    // its complaint; null: read
+    long long whole;        // FiniteLong, FiniteInteger clamped to int
+    const char *whole_refused;
+    double auto_or_value;   // FiniteAutoOrDouble: as FiniteValue but for the markers
   };
   const Case cases[] = {
-      {"2.5", 2.5, 2, 2.5, false},
-      {"-1.2345", -1.2345, -1, -1.2345, false},
-      {"1e-999", 0.0, 0, 0.0, false},
-      {"abc", 0.0, 0, 0.0, false},
-      {"1e300", 1e300, INT_MAX, 1e300, false},
-      {"_AUTO", 0.0, 0, PARAM_AUTO, false},
-      {"_DEF", 0.0, 0, PARAM_FROM_TEMPLATE, false},
-      {"nan", 0.0, 0, 0.0, true},
-      {"-NaN", 0.0, 0, 0.0, true},
-      {"nan(7)", 0.0, 0, 0.0, true},
-      {"inf", 0.0, 0, 0.0, true},
-      {"-Infinity", 0.0, 0, 0.0, true},
-      {"INFILTRATION", 0.0, 0, 0.0, true},
-      {"1e999", 0.0, 0, 0.0, true},
-      {"-1e999", 0.0, 0, 0.0, true},
-      {"0x1p99999", 0.0, 0, 0.0, true},
+      {"2.5", 2.5, nullptr, 0, WHOLE, 2.5},
+      {"-1.2345", -1.2345, nullptr, 0, WHOLE, -1.2345},
+      {"7", 7.0, nullptr, 7, nullptr, 7.0},
+      {"-3", -3.0, nullptr, -3, nullptr, -3.0},
+      {"2.0", 2.0, nullptr, 2, nullptr, 2.0},
+      {"1e3", 1000.0, nullptr, 1000, nullptr, 1000.0},
+      {".5", 0.5, nullptr, 0, WHOLE, 0.5},
+      {"0x1A", 26.0, nullptr, 26, nullptr, 26.0},
+      {"1e-999", 0.0, nullptr, 0, nullptr, 0.0},
+      {"1e300", 1e300, nullptr, LLONG_MAX, nullptr, 1e300},
+      {"-3e9", -3e9, nullptr, -3000000000LL, nullptr, -3e9},
+      // Not wholly a number: the leading number is not taken.
+      {"abc", 0.0, NUMBER, 0, WHOLE, 0.0},
+      {"twenty", 0.0, NUMBER, 0, WHOLE, 0.0},
+      {"30.0x", 0.0, NUMBER, 0, WHOLE, 0.0},
+      {"12abc", 0.0, NUMBER, 0, WHOLE, 0.0},
+      {"1.5days", 0.0, NUMBER, 0, WHOLE, 0.0},
+      {"1e", 0.0, NUMBER, 0, WHOLE, 0.0},
+      {"-", 0.0, NUMBER, 0, WHOLE, 0.0},
+      {"", 0.0, NUMBER, 0, WHOLE, 0.0},
+      {"INFILTRATION", 0.0, NUMBER, 0, WHOLE, 0.0},
+      // The markers are words of parameters only.
+      {"_AUTO", 0.0, NUMBER, 0, WHOLE, PARAM_AUTO},
+      {"AUTO", 0.0, NUMBER, 0, WHOLE, PARAM_AUTO},
+      {"_DEFAULT", 0.0, NUMBER, 0, WHOLE, PARAM_FROM_TEMPLATE},
+      {"_DEF", 0.0, NUMBER, 0, WHOLE, PARAM_FROM_TEMPLATE},
+      {"auto", 0.0, NUMBER, 0, WHOLE, 0.0},
+      // Numbers, but not finite.
+      {"nan", 0.0, FINITE, 0, FINITE, 0.0},
+      {"-NaN", 0.0, FINITE, 0, FINITE, 0.0},
+      {"nan(7)", 0.0, FINITE, 0, FINITE, 0.0},
+      {"inf", 0.0, FINITE, 0, FINITE, 0.0},
+      {"-Infinity", 0.0, FINITE, 0, FINITE, 0.0},
+      {"1e999", 0.0, FINITE, 0, FINITE, 0.0},
+      {"-1e999", 0.0, FINITE, 0, FINITE, 0.0},
+      {"0x1p99999", 0.0, FINITE, 0, FINITE, 0.0},
+  };
+  // Each conversion on its own: the errors it records, the last one's text.
+  auto expect_record = [](const ScopedOutputDir &dir, const std::string &word, const char *refused) {
+    EXPECT_EQ(GetNumRecordedErrors(), refused == nullptr ? 0 : 1);
+    if (refused != nullptr) {
+      EXPECT_EQ(LastLine(dir.ErrorsFilePath()), "ERROR : :Thing must be " + std::string(refused) + ", not " + word);
+    }
+    ResetRecordedMessages();
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("\"" + c.word + "\"");
+    ScopedOutputDir dir;
+    double value = -1.0;
+    EXPECT_EQ(ReadFinite(c.word, ":Thing", value), c.refused == nullptr);
+    EXPECT_EQ(value, c.value);
+    expect_record(dir, c.word, c.refused);
+    EXPECT_EQ(FiniteValue(c.word, ":Thing"), c.value);
+    expect_record(dir, c.word, c.refused);
+    long long whole = -1;
+    EXPECT_EQ(ReadWholeNumber(c.word, ":Thing", whole), c.whole_refused == nullptr);
+    EXPECT_EQ(whole, c.whole);
+    expect_record(dir, c.word, c.whole_refused);
+    EXPECT_EQ(FiniteLong(c.word, ":Thing"), c.whole);
+    expect_record(dir, c.word, c.whole_refused);
+    const int clamped = c.whole > INT_MAX ? INT_MAX : c.whole < INT_MIN ? INT_MIN : static_cast<int>(c.whole);
+    EXPECT_EQ(FiniteInteger(c.word, ":Thing"), clamped);
+    expect_record(dir, c.word, c.whole_refused);
+    const bool marker = c.auto_or_value == PARAM_AUTO || c.auto_or_value == PARAM_FROM_TEMPLATE;
+    EXPECT_EQ(FiniteAutoOrDouble(c.word, ":Thing"), c.auto_or_value);
+    expect_record(dir, c.word, marker ? nullptr : c.refused);
+  }
+}
+
+// An ID or a range of them: what s_to_range reads, when every bound is a
+// whole number of digits; anything else is recorded and reads 0 to 0.
+TEST(TextConversionsTest, RangeWordsMustBeWholeNumbers) {
+  struct Case {
+    std::string word;
+    bool read;
+    int low, high;
+  };
+  const Case cases[] = {
+      {"3-7", true, 3, 7},   {"12", true, 12, 12},   {"1e3", true, 1000, 1000}, {"12.0", true, 12, 12},
+      {"-4", true, 0, 4},    {"+2-+9", true, 2, 9},  {"-2-5", true, -2, 5},    {"1-99999999999", true, 1, INT_MAX},
+      {"12.9", false, 0, 0}, {"3-", false, 0, 0},    {"3--7", false, 0, 0},    {"2.5-7.9", false, 0, 0},
+      {"1e3-5", false, 0, 0}, {"a-b", false, 0, 0},  {"abc", false, 0, 0},     {"1x", false, 0, 0},
+      {"-", false, 0, 0},    {"nan", false, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.word);
     ScopedOutputDir dir;
-    double value = -1.0;
-    EXPECT_EQ(ReadFinite(c.word, ":Thing", value), !c.refused);
-    EXPECT_EQ(value, c.value);
-    EXPECT_EQ(FiniteValue(c.word, ":Thing"), c.value);
-    EXPECT_EQ(FiniteInteger(c.word, ":Thing"), c.integer);
-    EXPECT_EQ(FiniteAutoOrDouble(c.word, ":Thing"), c.auto_or_value);
-    EXPECT_EQ(GetNumRecordedErrors(), c.refused ? 4 : 0);
-    if (c.refused) {
-      EXPECT_EQ(LastLine(dir.ErrorsFilePath()), "ERROR : :Thing must be a finite number, not " + c.word);
+    int low = -99, high = -99;
+    EXPECT_EQ(ReadRange(c.word, ":Group member", low, high), c.read);
+    EXPECT_EQ(low, c.low);
+    EXPECT_EQ(high, c.high);
+    EXPECT_EQ(GetNumRecordedErrors(), c.read ? 0 : 1);
+    if (!c.read) {
+      EXPECT_EQ(LastLine(dir.ErrorsFilePath()),
+                "ERROR : :Group member must be a whole number or a range of them (3-7), not " + c.word);
     }
+    ResetRecordedMessages();
   }
 }
 

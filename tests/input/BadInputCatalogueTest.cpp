@@ -181,6 +181,12 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        ":AquiferLayers command must be after :SoilModel command in .jdi file."},
       {"a process after the list is closed", "jdi", INSERT, ":EndHydrologicProcesses",
        ":Flush FLUSH_ALL PONDED_WATER SNOW", "ParseMainInputFile: the :Precipitation of line 12 is not connected to SNOW"},
+      // Water moved out of a store into itself would be made from nothing.
+      {"a process from a store into itself", "jdi", INSERT, ":Baseflow", ":Percolation PERC_LINEAR SOIL[0] SOIL[0]",
+       "CModel AddProcess: Percolation names SOIL[0] as both the store it moves water from and the store it moves "
+       "water to"},
+      {"a cascade back into its source", "jdi", INSERT, ":Baseflow", ":-->Cascade SURFACE_WATER SOIL[0]",
+       "CHydroProcessABC::AddCascade: the cascade compartment SOIL[0] is the store the process draws from"},
       {"a cascade of 201 stores", "jdi", INSERT, ":Baseflow", [] {
          std::string c = ":-->Cascade";
          for (int i = 0; i < 201; i++) { c += " SOIL[0]"; }
@@ -190,7 +196,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
       {"an output interval of zero", "jdi", INSERT, ":Method", ":OutputInterval 0",
        "ParseMainInputFile: :OutputInterval must be positive (0)"},
       {"a major output interval of no number", "jdi", INSERT, ":SoilModel", ":MajorOutputInterval fortnight",
-       "ParseMainInputFile: :MajorOutputInterval must be positive (fortnight)"},
+       ":MajorOutputInterval must be a number, not fortnight"},
       // ---- class-properties file ----
       {"no class-properties file", "jdp", MISSING, "", "", "Cannot find or read .jdp file"},
       {"a directory for the class-properties file", "jdp", DIRECTORY, "", "", "Cannot find or read .jdp file"},
@@ -340,7 +346,14 @@ TEST(BadInputCatalogueTest, ChecksAfterReadingNameTheCommandTheyAreAbout) {
   const Row rows[] = {
       {{"a store the HRUs' soil has no layer for", "jdi", INSERT, ":Baseflow",
         "  :Baseflow BASE_LINEAR SOIL[1] SURFACE_WATER", ""},
-       "ERROR : CHydroUnit::GetSoilCapacity: HRU 1 has no soil layer 1 (file tiny.jdi, line 15)",
+       "ERROR : ParseInitialConditionsFile: SOIL[1] names a soil layer the model does not have: its :SoilModel "
+       "gives 1 soil layer, SOIL[0] (file tiny.jdi, line 15)",
+       true},
+      // Named as the command names it, not as the next layer the HRUs lack.
+      {{"a soil store layers past the HRUs' soil", "jdi", REPLACE, ":Baseflow",
+        "  :Baseflow BASE_LINEAR SOIL[5] SURFACE_WATER", ""},
+       "ERROR : ParseInitialConditionsFile: SOIL[5] names a soil layer the model does not have: its :SoilModel "
+       "gives 1 soil layer, SOIL[0] (file tiny.jdi, line 14)",
        true},
       {{"a process refused at initialisation", "jdi", INSERT, ":Baseflow",
         "  :Baseflow BASE_LINEAR PONDED_WATER SURFACE_WATER", ""},
@@ -407,7 +420,9 @@ std::string Series(const std::string &command, const std::string &word) {
                         command.find(' ') == std::string::npos ? std::string::npos : command.find(' ') - 1);
 }
 
-TEST(BadInputCatalogueTest, ANonFiniteWordIsRefusedWhereverANumberIsRead) {
+// A word that is not wholly a number, or not finite, where the files give a
+// number; for a count or an ID, one that is not a whole number.
+TEST(BadInputCatalogueTest, AWordThatIsNoFiniteNumberIsRefusedWhereverANumberIsRead) {
   const CatalogueRow rows[] = {
       // ---- main model file: control, structure, output, processes ----
       {"a time step NAN", "jdi", REPLACE, ":TimeStep", ":TimeStep NAN",
@@ -503,6 +518,48 @@ TEST(BadInputCatalogueTest, ANonFiniteWordIsRefusedWhereverANumberIsRead) {
       {"a monthly normal nan", "jdt", INSERT, ":Elevation",
        "  :MonthlyAveTemperature 1 2 3 4 5 nan 7 8 9 10 11 12",
        ":MonthlyAveTemperature month 6 of gauge Station must be a finite number, not nan"},
+      // ---- words that are not wholly numbers, and counts and IDs that are not whole ----
+      {"a time step with its unit", "jdi", REPLACE, ":TimeStep", ":TimeStep 1.5days",
+       ":TimeStep must be a number, not 1.5days"},
+      {"a start year with a fraction", "jdi", INSERT, ":StartDate", ":JulianStartYear 1999.9",
+       ":JulianStartYear must be a whole number, not 1999.9"},
+      {"a soil layer count with a fraction", "jdi", REPLACE, ":SoilModel", ":SoilModel SOIL_MULTILAYER 3.7",
+       ":SoilModel SOIL_MULTILAYER layer count must be a whole number, not 3.7"},
+      {"a soil parameter abc", "jdp", REPLACE, "LOAM, 0.2", "  LOAM, abc",
+       ":SoilParameterList BASEFLOW_COEFF of LOAM must be a number, not abc"},
+      {"a class value _AUTO where no marker is read", "jdp", REPLACE, "GRASS 0.5", "  GRASS _AUTO 2.0 5.0",
+       ":VegetationClasses GRASS MAX_HEIGHT must be a number, not _AUTO"},
+      {"an HRU area 30.0x", "jdh", REPLACE, "1, 30.0",
+       "1, 30.0x, 250, 45.00, -80.00, 1, FIELD, GRASS, ONE_METRE, [NONE], [NONE], 0, 0",
+       ":HRUs AREA must be a number, not 30.0x"},
+      {"an HRU ID nan", "jdh", REPLACE, "2, 20.0",
+       "nan, 20.0, 260, 45.01, -80.01, 1, FIELD, GRASS, ONE_METRE, [NONE], [NONE], 5, 180",
+       ":HRUs ID must be a finite number, not nan"},
+      {"an HRU's sub-basin 1.5", "jdh", REPLACE, "2, 20.0",
+       "2, 20.0, 260, 45.01, -80.01, 1.5, FIELD, GRASS, ONE_METRE, [NONE], [NONE], 5, 180",
+       ":HRUs BASIN_ID must be a whole number, not 1.5"},
+      {"a sub-basin ID nan", "jdh", REPLACE, "1, Tiny", "nan, Tiny, -1, NONE, _AUTO, 1",
+       ":SubBasins ID must be a finite number, not nan"},
+      {"a downstream ID one", "jdh", REPLACE, "1, Tiny", "1, Tiny, one, NONE, _AUTO, 1",
+       ":SubBasins DOWNSTREAM_ID must be a whole number, not one"},
+      {"a gauged flag yes", "jdh", REPLACE, "1, Tiny", "1, Tiny, -1, NONE, _AUTO, yes",
+       ":SubBasins GAUGED must be a whole number, not yes"},
+      {"an HRU group member 1x", "jdh", INSERT, ":EndHRUs", ":HRUGroup G\n 1x 2\n:EndHRUGroup",
+       ":HRUGroup G member must be a whole number or a range of them (3-7), not 1x"},
+      {"a uniform store twenty", "jdc", REPLACE, "SOIL[0]", ":UniformInitialConditions SOIL[0] twenty",
+       ":UniformInitialConditions SOIL[0] must be a number, not twenty"},
+      {"a basin index one", "jdc", INSERT, "SOIL[0]", ":BasinStateVariables\n :BasinIndex one\n:EndBasinStateVariables",
+       ":BasinIndex must be a whole number, not one"},
+      {"a precipitation sample 5.0x", "jdt", REPLACE, "5.0 5.0 5.0", "    5.0 5.0 5.0 5.0x 5.0 5.0 5.0 5.0 5.0 5.0",
+       "Non-numeric value found in time series (line 8 of file tiny.jdt)"},
+      {"a gauge latitude _AUTO", "jdt", REPLACE, ":Latitude", "  :Latitude _AUTO",
+       ":Latitude of gauge Station must be a number, not _AUTO"},
+      {"a series count with a fraction", "jdt", REPLACE, "1.0 100", "    2001-01-01 00:00:00 1.0 100.5",
+       "The number of values of time series PRECIP must be a whole number, not 100.5"},
+      {"an observation of sub-basin 1x", "jdt", INSERT, ":EndGauge", Series(":ObservationData HYDROGRAPH 1x", "4.0"),
+       ":ObservationData HYDROGRAPH ID must be a whole number, not 1x"},
+      {"an inflow of sub-basin 10.7", "jdt", INSERT, ":EndGauge", Series(":BasinInflowHydrograph 10.7", "1.0"),
+       ":BasinInflowHydrograph sub-basin ID must be a whole number, not 10.7"},
   };
   for (const CatalogueRow &row : rows) { CheckRow(row); }
 }
@@ -553,6 +610,8 @@ TEST(BadInputCatalogueTest, TheBlankMarkerAndFiniteValuesStillRun) {
        Series(":ObservationData HYDROGRAPH 1", "-1.2345"), ""},
       {"a reservoir", "jdh", INSERT, ":EndHRUs", ReservoirBlock(kStageRows), ""},
       {"100 snow layers", "jdi", INSERT, ":SoilModel", ":MultilayerSnow 100", ""},
+      {"whole numbers written with a point or an exponent", "jdh", REPLACE, "2, 20.0",
+       "2.0, 2e1, 260, 45.01, -80.01, 1e0, FIELD, GRASS, ONE_METRE, [NONE], [NONE], 5, 180", ""},
   };
   for (const CatalogueRow &row : rows) {
     SCOPED_TRACE(row.label);

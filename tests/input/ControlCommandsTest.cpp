@@ -41,7 +41,8 @@ TEST(ControlCommandsTest, StartOfTheSimulation) {
       {":StartDate 2000-03-01 00:00:00", 60.0, 2000},
       {":StartDate 2001/10/01 00:00:00", 273.0, 2001},
       {":StartDate 2001-02-30 0:00:00", 60.0, 2001},  // a day past the month's end runs on
-      {":JulianStartDay 32\n:JulianStartYear 1999.9", 32.0, 1999},
+      {":JulianStartDay 32\n:JulianStartYear 1999", 32.0, 1999},
+      {":JulianStartDay 32.0\n:JulianStartYear 1999.0", 32.0, 1999},
       {":StartDate 2001-10-01 00:00:00\n:JulianStartDay 5", 5.0, 2001},
   };
   for (const Case &c : cases) {
@@ -84,7 +85,7 @@ TEST(ControlCommandsTest, TimeStepInDaysOrAsTimeOfDay) {
   };
   const Case cases[] = {
       {"0.25", 0.25}, {"6:00:00", 0.25}, {"06:00:00", 0.25}, {"1:00:00", 1.0 / 24.0},
-      {"01:00:00", 1.0 / 24.0}, {"00:15:00", 1.0 / 96.0}, {"2", 2.0}, {"1.5days", 1.5},
+      {"01:00:00", 1.0 / 24.0}, {"00:15:00", 1.0 / 96.0}, {"2", 2.0}, {"1.5", 1.5},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.word);

@@ -241,6 +241,30 @@ TEST(InitialConditionsReaderDeathTest, BadLinesStop) {
   }
 }
 
+// A soil store past the model's layers stops the reading before any HRU is
+// asked for it, named with the layer it was given, whatever the file holds.
+TEST(InitialConditionsReaderDeathTest, SoilStorePastTheModelsLayersStops) {
+  struct Case {
+    int layers;
+    int named;
+    const char *message;
+  };
+  const Case cases[] = {
+      {1, 5, "ParseInitialConditionsFile: SOIL[5] names a soil layer the model does not have: its :SoilModel gives 1 "
+             "soil layer, SOIL[0]"},
+      {3, 3, "ParseInitialConditionsFile: SOIL[3] names a soil layer the model does not have: its :SoilModel gives 3 "
+             "soil layers, SOIL[0] to SOIL[2]"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    ReaderModel r(c.layers);
+    const sv_type soil = SOIL;
+    r.model->AddStateVariables(&soil, &c.named, 1);
+    ReadBasin(r);
+    EXPECT_READER_STOPS(r, ReadJDC(r, ""), c.message);
+  }
+}
+
 TEST(InitialConditionsReaderTest, EndOfFileEndsEveryBlock) {
   struct Case {
     const char *text;

@@ -85,7 +85,7 @@ TEST(MainFileMendsTest, FaultsAreRecordedOrWarnedAboutAndReadingGoesOn) {
       {SOIL_MODEL + ":MajorOutputInterval -30\n", Reaction::RECORDED,
        "ParseMainInputFile: :MajorOutputInterval must be positive (-30)" + At(2)},
       {SOIL_MODEL + ":MajorOutputInterval monthly\n", Reaction::RECORDED,
-       "ParseMainInputFile: :MajorOutputInterval must be positive (monthly)" + At(2)},
+       ":MajorOutputInterval must be a number, not monthly" + At(2)},
       {SOIL_MODEL + ":OutputInterval 0\n", Reaction::RECORDED, "ParseMainInputFile: :OutputInterval must be positive (0)" + At(2)},
       {SOIL_MODEL + ":OutputInterval -2\n", Reaction::RECORDED,
        "ParseMainInputFile: :OutputInterval must be positive (-2)" + At(2)},

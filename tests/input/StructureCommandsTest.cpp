@@ -46,7 +46,8 @@ TEST(SoilModelTest, KeywordGivesTheModelItsSoilStores) {
       {":SoilModel SOIL_ONE_LAYER", SOIL_ONE_LAYER, 1, With({"SOIL[0]"})},
       {":SoilModel SOIL_TWO_LAYER", SOIL_TWO_LAYER, 2, With({"SOIL[0]", "SOIL[1]"})},
       {":SoilModel SOIL_LUMPED", SOIL_LUMPED, 1, With({"LUMPED_LANDFORM"})},
-      {":SoilModel SOIL_MULTILAYER 3.7", SOIL_MULTILAYER, 3, With({"SOIL[0]", "SOIL[1]", "SOIL[2]"})},
+      {":SoilModel SOIL_MULTILAYER 3", SOIL_MULTILAYER, 3, With({"SOIL[0]", "SOIL[1]", "SOIL[2]"})},
+      {":SoilModel SOIL_MULTILAYER 3.0", SOIL_MULTILAYER, 3, With({"SOIL[0]", "SOIL[1]", "SOIL[2]"})},
       {":SoilModel SOIL_TWO_LAYER 5 extra words", SOIL_TWO_LAYER, 2, With({"SOIL[0]", "SOIL[1]"})},
   };
   for (const Case &c : cases) {
@@ -60,6 +61,21 @@ TEST(SoilModelTest, KeywordGivesTheModelItsSoilStores) {
     EXPECT_EQ(StoresOf(*pModel), c.stores);
     EXPECT_EQ(CHydroProcessABC::pModel, pModel);
     EXPECT_TRUE(r.ErrorsFile().empty());
+  }
+}
+
+// A layer count that is not a whole number is recorded, and the model is
+// made with one layer so that reading goes on to the stop after reading.
+TEST(SoilModelTest, ALayerCountThatIsNotAWholeNumberIsRecorded) {
+  for (const char *count : {"3.7", "three", "3layers"}) {
+    SCOPED_TRACE(count);
+    MainFileReader r;
+    ASSERT_TRUE(r.Read(std::string(":SoilModel SOIL_MULTILAYER ") + count + "\n"));
+    ASSERT_NE(pModel, nullptr);
+    EXPECT_EQ(pModel->GetNumSoilLayers(), 1);
+    EXPECT_EQ(r.ErrorsFile(), (std::vector<std::string>{"ERROR : :SoilModel SOIL_MULTILAYER layer count must be a "
+                                                         "whole number, not " +
+                                                         std::string(count) + At(1)}));
   }
 }
 

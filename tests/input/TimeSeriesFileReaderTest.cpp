@@ -123,7 +123,7 @@ TEST(TimeSeriesFileReaderDeathTest, ASecondInflowOfOneSubBasinStops) {
   ReaderModel r;
   ReadBasin(r);
   EXPECT_READER_STOPS(r, ReadJDT(r, Block(":BasinInflowHydrograph 0010", " 1 2") +
-                                        Block(":BasinInflowHydrograph 10.7", " 1 2")),
+                                        Block(":BasinInflowHydrograph 1e1", " 1 2")),
                       "CSubBasin::AddInflowHydrograph: only one inflow hydrograph may be specified per basin");
 }
 

@@ -84,7 +84,9 @@ class CmvConstraintCounter : public CHydroProcessABC {
 // process sees how many calls went before it since the slots were cleared.
 class CmvDebugWriter : public CHydroProcessABC {
  public:
-  CmvDebugWriter(int from, int to) : CHydroProcessABC(BASEFLOW, from, to) {}
+  CmvDebugWriter(int from, int to) : CHydroProcessABC(BASEFLOW, from, to) {
+    if (from == to) { DeclareInPlace(0); }  // moves nothing
+  }
   void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
   void GetRatesOfChange(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
                         double *) const override {
@@ -98,7 +100,9 @@ class CmvDebugWriter : public CHydroProcessABC {
 // Records slots 0, 1 and 4 at every call.
 class CmvDebugReader : public CHydroProcessABC {
  public:
-  CmvDebugReader(int from, int to) : CHydroProcessABC(BASEFLOW, from, to) {}
+  CmvDebugReader(int from, int to) : CHydroProcessABC(BASEFLOW, from, to) {
+    if (from == to) { DeclareInPlace(0); }  // moves nothing
+  }
   void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
   void GetRatesOfChange(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
                         double *) const override {

@@ -39,11 +39,14 @@ namespace {
 // so that the model's own check is what meets them.
 class ConnectionsProcess : public CHydroProcessABC {
  public:
-  explicit ConnectionsProcess(const std::vector<std::pair<int, int>> &connections) : CHydroProcessABC(FLUSH) {
+  // A connection from a store to itself is declared in place unless in_place is false.
+  explicit ConnectionsProcess(const std::vector<std::pair<int, int>> &connections, bool in_place = true)
+      : CHydroProcessABC(FLUSH) {
     DynamicSpecifyConnections(static_cast<int>(connections.size()));
     for (size_t q = 0; q < connections.size(); q++) {
       iFrom[q] = connections[q].first;
       iTo[q] = connections[q].second;
+      if (in_place && iFrom[q] == iTo[q]) { DeclareInPlace(static_cast<int>(q)); }  // moves nothing
     }
   }
   void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
@@ -598,6 +601,11 @@ TEST_F(ModelDeathTest, RegistrationStops) {
          x.AddProcess(new ConnectionsProcess({{0, 0}, {0, -1}}));
        },
        "CModel AddProcess::improper storage index"},
+      {[](CModel &x) {
+         x.AddProcess(new ConnectionsProcess({{3, 4}, {5, 5}}, false));
+       },
+       "CModel AddProcess: Flush names SOIL[1] as both the store it moves water from and the store it moves water "
+       "to"},
       {[](CModel &x) { x.SetNumSnowLayers(-1); },
        "CModel::SetNumSnowLayers: cannot set negative number of snow layers"},
       {[](CModel &x) { x.AddAquiferStateVars(MAX_AQUIFER_LAYERS + 1); },

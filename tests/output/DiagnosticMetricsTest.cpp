@@ -1,19 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/Globals.h"
+#include "foundation/Options.h"
+#include "output/Diagnostic.h"
 #include "output/DiagnosticMetrics.h"
 #include "output/SampledSeries.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
 constexpr double B = CTimeSeriesABC::BLANK_DATA;
-const double NaN = std::numeric_limits<double>::quiet_NaN();
-const double Inf = std::numeric_limits<double>::infinity();
 
 // Observed, modelled and optional weight samples, daily from 1 January 2001.
 struct Data {
@@ -51,11 +52,9 @@ const Metric kMetrics[] = {
     {"R2", CoefficientOfDetermination},
 };
 
-// NaN equals NaN here, infinities compare by sign, numbers to 1e-6.
+// Numbers to 1e-6; the not-performed marker exactly.
 void ExpectMetric(double expected, double actual) {
-  if (std::isnan(expected)) {
-    EXPECT_TRUE(std::isnan(actual)) << actual;
-  } else if (std::isinf(expected)) {
+  if (expected == DIAG_NOT_PERFORMED) {
     EXPECT_EQ(expected, actual);
   } else {
     EXPECT_NEAR(expected, actual, 1e-6);
@@ -170,7 +169,11 @@ TEST(DiagnosticMetricsTest, EfficiencyIsOneLessTheSquaredRatioForAnyData) {
   }
 }
 
+// Where a metric's ratio has no denominator it is not performed: its value
+// is the not-performed marker with the warning that names all three series,
+// never a value that is not a number. The rest keep their values.
 TEST(DiagnosticMetricsTest, EdgeValuesOfConstantAndUnpairedData) {
+  constexpr double X = DIAG_NOT_PERFORMED;
   struct Case {
     const char *label;
     Data d;
@@ -179,17 +182,30 @@ TEST(DiagnosticMetricsTest, EdgeValuesOfConstantAndUnpairedData) {
   const Case cases[] = {
       // Observed 2 everywhere, modelled off by 1 at one index: zero spread.
       {"constant observed, imperfect", {{2, 2, 2}, {2, 3, 2}, {}},
-       {-Inf, 0.57735, 100.0 / 6.0, 0.333333, 1, 1, 0.111111, NaN, 0, Inf, NaN}},
-      {"constant observed, perfect", {{2, 2, 2}, {2, 2, 2}, {}}, {NaN, 0, 0, 0, 0, 0, 0, NaN, 0, NaN, NaN}},
+       {X, 0.57735, 100.0 / 6.0, 0.333333, 1, 1, 0.111111, X, 0, X, X}},
+      {"constant observed, perfect", {{2, 2, 2}, {2, 2, 2}, {}}, {X, 0, 0, 0, 0, 0, 0, X, 0, X, X}},
+      // Observations summing to 0 leave the bias without a total.
+      {"observed sum 0", {{-1, 1, -2, 2}, {0, 1, -1, 2}, {}}, {0.8, 0.707107, X, 0.5, 1, 0, 0.25, 0, 0, 0.447214, 0.98}},
       // Each series has data, but never at the same index.
-      {"no valid index", {{1, 2, B, B}, {B, B, 3, 4}, {}}, {NaN, NaN, NaN, NaN, 0, 0, 0, NaN, 0, NaN, NaN}},
+      {"no valid index", {{1, 2, B, B}, {B, B, 3, 4}, {}}, {X, X, X, X, 0, 0, 0, X, 0, X, X}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);
-    const std::vector<double> values = ComputeAll(c.d);
-    for (size_t k = 0; k < values.size(); k++) {
-      SCOPED_TRACE(kMetrics[k].name);
-      ExpectMetric(c.expected[k], values[k]);
+    const Held h = Make(c.d);
+    for (size_t k = 0; k < std::size(kMetrics); k++) {
+      const CDiagnostic diag(static_cast<diag_type>(k));
+      SCOPED_TRACE(diag.GetName());
+      ScopedOutputDir dir;
+      const double v = diag.CalculateDiagnostic(h.mod.get(), h.obs.get(), h.wts.get(), Options);
+      ExpectMetric(c.expected[k], v);
+      const std::vector<std::string> warnings = ReadLines(dir.ErrorsFilePath());
+      if (c.expected[k] == X) {
+        EXPECT_EQ(warnings, std::vector<std::string>{"WARNING : " + diag.GetName() +
+                                                     " not performed correctly. Check OBSERVED_DATA  MODELED_DATA  "
+                                                     "WEIGHTS "});
+      } else {
+        EXPECT_TRUE(warnings.empty());
+      }
     }
   }
 }

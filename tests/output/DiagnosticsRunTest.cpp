@@ -121,6 +121,31 @@ TEST(DiagnosticsRunTest, ObservedOutflowFitsPerfectlyThroughTheFiles) {
   EXPECT_NEAR(std::strtod(january[3].c_str(), nullptr), sum / DAYS, 1e-4);
 }
 
+// An observation that never varies leaves the efficiencies without a
+// denominator: the run still succeeds, and Diagnostics.csv holds the
+// not-performed marker there, never a word that is not a number.
+TEST(DiagnosticsRunTest, ConstantObservationsGiveTheMarkerNotANonNumber) {
+  ScopedOutputDir dir;
+  const JendoRun r = RunJendo(dir, MainFile(":EvaluationMetrics NASH_SUTCLIFFE RMSE RSR R2\n"),
+                              TimeSeriesFile(std::vector<double>(DAYS, 3.0)));
+  ASSERT_EQ(r.status, 0) << r.console;
+  const std::vector<std::string> lines = ReadLines(dir.Path() + "Diagnostics.csv");
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<std::string> row = CsvCells(lines[1]);
+  ASSERT_EQ(row.size(), 7u);
+  EXPECT_EQ(row[2], "-1e+99") << lines[1];
+  EXPECT_GT(std::strtod(row[3].c_str(), nullptr), 0.0) << lines[1];
+  EXPECT_EQ(row[4], "-1e+99") << lines[1];
+  EXPECT_EQ(row[5], "-1e+99") << lines[1];
+  const std::string errors = ReadTextFile(dir.ErrorsFilePath());
+  for (const char *name : {"DIAG_NASH_SUTCLIFFE", "DIAG_RSR", "DIAG_R2"}) {
+    EXPECT_NE(errors.find(std::string("WARNING : ") + name +
+                          " not performed correctly. Check OBSERVED_DATA  MODELED_DATA  WEIGHTS "),
+              std::string::npos)
+        << errors;
+  }
+}
+
 // Weights that start on 11 January, while the observation is sampled from
 // the start of the run: the samples before them have no weight and are left
 // out, so the nine days that miss by 1 m3/s (the hydrograph's values are

@@ -13,11 +13,13 @@
 
 // Linear reservoir: every connection moves k x (its source) per day; n
 // parallel connections of k/n each drain like one of k. No constraints.
+// From a store to itself, each connection changes that store alone.
 class CmvLinearTest : public CHydroProcessABC {
  public:
   CmvLinearTest(int from, int to, double k, process_type type = BASEFLOW)
       : CHydroProcessABC(type, from, to), _k(k) {
     DeclareUnconstrained();
+    if (from == to) { DeclareInPlace(0); }
   }
   CmvLinearTest(int from, int to, double k, int n) : CHydroProcessABC(BASEFLOW), _k(k / n) {
     DeclareUnconstrained();
@@ -25,6 +27,7 @@ class CmvLinearTest : public CHydroProcessABC {
     for (int q = 0; q < n; q++) {
       iFrom[q] = from;
       iTo[q] = to;
+      if (from == to) { DeclareInPlace(q); }
     }
   }
   void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
@@ -42,12 +45,13 @@ class CmvLinearTest : public CHydroProcessABC {
 };
 
 // A constant rate (per day, either sign) between two stores, whatever they
-// hold: a flux of exactly known size.
+// hold: a flux of exactly known size; from a store to itself, a change of it.
 class CmvConstantTest : public CHydroProcessABC {
  public:
   CmvConstantTest(int from, int to, double rate, process_type type = BASEFLOW)
       : CHydroProcessABC(type, from, to), _rate(rate) {
     DeclareUnconstrained();
+    if (from == to) { DeclareInPlace(0); }
   }
   void GetParticipatingParamList(std::string *, class_type *, int &nP) const override { nP = 0; }
   void GetRatesOfChange(const double *, const CHydroUnit *, const optStruct &, const time_struct &,
