@@ -335,6 +335,9 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
 // are about (a process or the store it added, an HRU, a gauge, a series, an
 // observation), and no place when the program keeps none; data that do not
 // cover the run name the series, its gauge or sub-basin and both periods.
+// GCC 12 at -O2 takes the strings of this table's nested rows for unset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST(BadInputCatalogueTest, ChecksAfterReadingNameTheCommandTheyAreAbout) {
   const std::string run = "; the run needs it from 2001-01-01 00:00:00.00 to 2001-04-11 00:00:00.00";
   const std::string shorter = "CTimeSeries::Initialize: time series forcing data not available ";
@@ -402,6 +405,7 @@ TEST(BadInputCatalogueTest, ChecksAfterReadingNameTheCommandTheyAreAbout) {
         << "errors file:\n" << ErrorsText(r);
   }
 }
+#pragma GCC diagnostic pop
 
 // A reservoir at the outlet of the tiny model's one sub-basin; {ROWS} stands
 // for its :StageRelations rows (stage, outflow, volume, area).
