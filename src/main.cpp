@@ -1,4 +1,5 @@
 // jendo: one simulation from the command line to the end of the run.
+#include <csignal>
 #include <ctime>
 
 #include "foundation/ErrorExit.h"
@@ -9,7 +10,9 @@
 #include "model/Model.h"
 #include "output/OutputDirectory.h"
 
-int main(int argc, char *argv[]) {
+namespace {
+
+void RunSimulation(int argc, char *argv[]) {
   time_struct tt;
   ProcessExecutableArguments(argc, argv, Options);
   PrepareOutputdirectory(Options);
@@ -33,5 +36,16 @@ int main(int argc, char *argv[]) {
   const std::clock_t sim_start = std::clock();
   RunTimeLoop(*pModel, Options, tt);
   FinishRun(*pModel, Options, tt, parse_start, sim_start);
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+#ifdef SIGXFSZ
+  // Past a file-size limit (ulimit -f) a write then fails, and the output
+  // files report it and save the state, instead of the signal ending the run.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+  RunWithNoMemoryExit([&] { RunSimulation(argc, argv); });
   return 0;
 }

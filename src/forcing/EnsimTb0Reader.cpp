@@ -1,6 +1,7 @@
 // Reader of EnSim tb0 forcing files: a header closed by :EndHeader, then one
 // row per interval with one number per :ColumnName.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -14,13 +15,16 @@
 
 namespace {
 
+std::string LineText(const CParser &p) {
+  return "line " + std::to_string(p.GetLineNumber()) + " of file " + p.GetFilename();
+}
+
 // A header command without the words it needs has nothing to take: stop,
 // naming the line.
 void RequireWords(const CParser &p, int Len, int needed, const std::string &command) {
   if (Len < needed) {
     ExitGracefully("ParseEnsimTb0: " + command + " needs " + std::to_string(needed - 1) + " word" +
-                       (needed > 2 ? "s" : "") + " after it (line " + std::to_string(p.GetLineNumber()) +
-                       " of file " + p.GetFilename() + ")",
+                       (needed > 2 ? "s" : "") + " after it (" + LineText(p) + ")",
                    EXIT_BAD_INPUT);
   }
 }
@@ -106,13 +110,24 @@ std::vector<std::unique_ptr<CTimeSeries>> CTimeSeries::ParseEnsimTb0(const std::
   const long long capacity = line_feeds - p.GetLineNumber() + 1;
   std::vector<std::vector<double>> columns(static_cast<size_t>(nSeries));
   for (std::vector<double> &c : columns) { c.reserve(static_cast<size_t>(std::max(capacity, 0LL))); }
+  std::vector<std::string> meaning;  // of each column's values
+  for (int i = 0; i < nSeries; i++) {
+    meaning.push_back("A value of time series " + ForcingToString(aTypes[i]));
+  }
   int rows = 0;
   while (!p.Tokenize(s, Len)) {
     if (Len != nSeries) {
       std::cout << "measurement " << rows << " of " << capacity << std::endl;
       ExitGracefully("CTimeSeries:ParseMultiple: wrong number of columns in Ensim tb0 data", EXIT_BAD_INPUT);
     }
-    for (int j = 0; j < Len; j++) { columns[static_cast<size_t>(j)].push_back(s_to_d(s[j])); }
+    for (int j = 0; j < Len; j++) {
+      double v = s_to_d(s[j]);
+      if (!std::isfinite(v)) {  // the place read is the .jdt line that names this file
+        NoteNonFinite(s[j], meaning[static_cast<size_t>(j)] + " (" + LineText(p) + ")");
+        v = 0.0;
+      }
+      columns[static_cast<size_t>(j)].push_back(v);
+    }
     rows++;
   }
 

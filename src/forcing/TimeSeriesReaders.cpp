@@ -2,6 +2,7 @@
 // Each reads the body of its block, up to and including the closing line, so
 // that the caller's next read meets the next command.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <new>
@@ -33,9 +34,15 @@ std::string LineText(const CParser *p) {
   return "line " + std::to_string(p->GetLineNumber()) + " of file " + p->GetFilename();
 }
 
+// What the words of a block stand for, in the messages of a word that is no
+// finite number: "time series PRECIP" and the like.
+std::string SeriesText(const std::string &name, const std::string &tag) {
+  return "time series " + name + (tag.empty() ? "" : " " + tag);
+}
+
 // Header line of a regular block, dated or legacy form. A header without its
 // four words has no start, interval or count to go on with: the run stops.
-BlockHeader ReadHeader(CParser *p, const std::string &reader, bool report_length) {
+BlockHeader ReadHeader(CParser *p, const std::string &reader, bool report_length, const std::string &series) {
   std::vector<std::string> s;
   int Len = 0;
   if (p->Tokenize(s, Len)) {
@@ -55,13 +62,13 @@ BlockHeader ReadHeader(CParser *p, const std::string &reader, bool report_length
     const time_struct tt = DateStringToTimeStruct(s[0], s[1]);
     h.start_day = tt.julian_day;
     h.start_year = tt.year;
-    h.interval = s_to_d(s[2]);
-    h.count = s_to_i(s[3]);
+    h.interval = FiniteValue(s[2], "The interval of " + series);
+    h.count = FiniteInteger(s[3], "The number of values of " + series);
   } else {
-    h.count = s_to_i(s[0]);
-    h.start_day = s_to_d(s[1]);
-    h.start_year = s_to_i(s[2]);
-    h.interval = s_to_d(s[3]);
+    h.count = FiniteInteger(s[0], "The number of values of " + series);
+    h.start_day = FiniteValue(s[1], "The start day of " + series);
+    h.start_year = FiniteInteger(s[2], "The start year of " + series);
+    h.interval = FiniteValue(s[3], "The interval of " + series);
   }
   return h;
 }
@@ -74,12 +81,16 @@ void NoteNonNumeric(const CParser *p) {
 
 // One conversion tells both the value and whether the word is a number (a
 // word of no number reads 0, as s_to_d gives it): these loops read millions.
-double ValueOrNote(const std::string &word, const CParser *p) {
+double ValueOrNote(const std::string &word, const CParser *p, const std::string &meaning) {
   const char *start = word.c_str();
   char *end = nullptr;
   const double v = std::strtod(start, &end);
   if (end == start) {
     NoteNonNumeric(p);
+    return 0.0;
+  }
+  if (!std::isfinite(v)) {
+    NoteNonFinite(word, meaning);
     return 0.0;
   }
   return v;
@@ -95,7 +106,8 @@ void ReserveValues(std::vector<double> &v, int count) {
 
 std::unique_ptr<CTimeSeries> CTimeSeries::Parse(CParser *p, bool is_pulse, const std::string &name,
                                                 const std::string &tag, bool shift_to_period_ending) {
-  BlockHeader h = ReadHeader(p, "CTimeSeries::Parse", true);
+  const std::string series = SeriesText(name, tag);
+  BlockHeader h = ReadHeader(p, "CTimeSeries::Parse", true, series);
   ExitGracefullyIf(h.count <= 0, "CTimeSeries: Constructor: no entries in time series", EXIT_BAD_INPUT);
 
   if (shift_to_period_ending) {
@@ -109,6 +121,7 @@ std::unique_ptr<CTimeSeries> CTimeSeries::Parse(CParser *p, bool is_pulse, const
 
   std::vector<double> values;
   ReserveValues(values, h.count);
+  const std::string meaning = "A value of " + series;
   std::vector<std::string> s;
   int Len = 0;
   while (static_cast<int>(values.size()) < h.count) {
@@ -122,7 +135,7 @@ std::unique_ptr<CTimeSeries> CTimeSeries::Parse(CParser *p, bool is_pulse, const
         std::cout << " n | nMeasurements " << values.size() << " " << h.count << std::endl;
         ExitGracefully("CTimeSeries::Parse: Bad number of time series points", EXIT_BAD_INPUT);
       }
-      values.push_back(ValueOrNote(s[i], p));
+      values.push_back(ValueOrNote(s[i], p, meaning));
     }
   }
   p->Tokenize(s, Len);  // the closing line, whatever it holds
@@ -133,7 +146,7 @@ std::unique_ptr<CTimeSeries> CTimeSeries::Parse(CParser *p, bool is_pulse, const
 
 std::vector<std::unique_ptr<CTimeSeries>> CTimeSeries::ParseMultiple(CParser *p, int &nSeries,
                                                                      forcing_type *aTypes, bool is_pulse) {
-  const BlockHeader h = ReadHeader(p, "CTimeSeries::ParseMultiple", false);
+  const BlockHeader h = ReadHeader(p, "CTimeSeries::ParseMultiple", false, "the :MultiData block");
 
   std::vector<std::string> s;
   int Len = 0;
@@ -159,6 +172,10 @@ std::vector<std::unique_ptr<CTimeSeries>> CTimeSeries::ParseMultiple(CParser *p,
 
   std::vector<std::vector<double>> columns(static_cast<size_t>(nSeries));
   for (std::vector<double> &c : columns) { ReserveValues(c, h.count); }
+  std::vector<std::string> meaning;  // of each column's values
+  for (int i = 0; i < nSeries; i++) {
+    meaning.push_back("A value of " + SeriesText(ForcingToString(aTypes[i]), ""));
+  }
   int rows = 0;
   while (!p->Tokenize(s, Len)) {
     if (Len == 0) { continue; }
@@ -176,7 +193,7 @@ std::vector<std::unique_ptr<CTimeSeries>> CTimeSeries::ParseMultiple(CParser *p,
                      EXIT_BAD_INPUT);
     }
     for (int i = 0; i < Len; i++) {
-      columns[static_cast<size_t>(i)].push_back(ValueOrNote(s[i], p));
+      columns[static_cast<size_t>(i)].push_back(ValueOrNote(s[i], p, meaning[static_cast<size_t>(i)]));
     }
     rows++;
   }
@@ -206,6 +223,10 @@ std::unique_ptr<CIrregularTimeSeries> CIrregularTimeSeries::Parse(CParser *p, co
     years.reserve(room);
   } catch (const std::bad_alloc &) { ExitGracefully("CIrregularTimeSeries: Parse", EXIT_NO_MEMORY); }
 
+  const std::string series = SeriesText(name, tag);
+  const std::string day_meaning = "The day of an observation of " + series,
+                    year_meaning = "The year of an observation of " + series,
+                    meaning = "A value of " + series;
   std::vector<std::string> s;
   int Len = 0;
   for (int n = 0; n < N; n++) {
@@ -222,10 +243,10 @@ std::unique_ptr<CIrregularTimeSeries> CIrregularTimeSeries::Parse(CParser *p, co
       days.push_back(tt.julian_day);
       years.push_back(tt.year);
     } else {
-      days.push_back(s_to_d(s[0]));
-      years.push_back(s_to_i(s[1]));
+      days.push_back(FiniteValue(s[0], day_meaning));
+      years.push_back(FiniteInteger(s[1], year_meaning));
     }
-    values.push_back(s_to_d(s[2]));
+    values.push_back(FiniteValue(s[2], meaning));
   }
   p->Tokenize(s, Len);  // the closing line, whatever it holds
 

@@ -47,5 +47,6 @@ constexpr int MAX_GAUGES = 250;
 constexpr int MAX_CONNECTIONS = 200;     // connections of one process
 constexpr int MAX_RIVER_SEGS = 50;
 constexpr int MAX_AGG_FLAGS = 200;       // aggregation flags of one HRU group
+constexpr int MAX_TIME_STEPS = 100000000;  // steps of one run (a minute's step for 190 years)
 constexpr int MAXINPUTITEMS = 500;       // words on one input line
 constexpr int MAXCHARINLINE = 5999;      // characters on one input line

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "foundation/Constants.h"
+#include "foundation/ErrorExit.h"
 
 namespace {
 // Reads the leading number of a word; consumed is false when there is none.
@@ -89,4 +90,35 @@ std::string GetDirectoryName(const std::string &path) {
   const size_t sep = path.find_last_of("/\\");
   if (sep == std::string::npos) { return ""; }
   return path.substr(0, sep);
+}
+
+void NoteNonFinite(const std::string &word, const std::string &meaning) {
+  ExitGracefully(meaning + " must be a finite number, not " + word, EXIT_BAD_INPUT_NOTED);
+}
+
+bool ReadFinite(const std::string &word, const std::string &meaning, double &value) {
+  value = s_to_d(word);
+  if (std::isfinite(value)) { return true; }
+  NoteNonFinite(word, meaning);
+  value = 0.0;
+  return false;
+}
+
+double FiniteValue(const std::string &word, const std::string &meaning) {
+  double value;
+  ReadFinite(word, meaning, value);
+  return value;
+}
+
+int FiniteInteger(const std::string &word, const std::string &meaning) {
+  double value;
+  ReadFinite(word, meaning, value);
+  return ClampTruncate<int>(value, INT_MIN, INT_MAX);
+}
+
+double FiniteAutoOrDouble(const std::string &word, const std::string &meaning) {
+  const double value = AutoOrDouble(word);
+  if (std::isfinite(value)) { return value; }
+  NoteNonFinite(word, meaning);
+  return 0.0;
 }

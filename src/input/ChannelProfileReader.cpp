@@ -22,14 +22,16 @@ void AppendRow(std::vector<std::vector<double> *> arrays, std::vector<double> va
 // Rows of two words (x and a value) up to the terminator; a row of another
 // length is reported and ends them. False when the file ended first.
 bool ReadPairRows(CReaderFrame &f, const char *command, const char *terminator, std::vector<double> &a,
-                  std::vector<double> &b, const char *what) {
+                  std::vector<double> &b, const char *what, const char *value_name) {
   const BlockRules rules{command, terminator, false, true, SkipIsComment};
+  const std::string x_meaning = std::string(command) + " x",
+                    value_meaning = std::string(command) + " " + value_name;
   return f.ReadRows(rules, [&](const Words &s, int Len) {
            if (Len != 2) {
              f.ImproperFormat();
              return false;
            }
-           AppendRow({&a, &b}, {s_to_d(s[0]), s_to_d(s[1])}, what);
+           AppendRow({&a, &b}, {FiniteValue(s[0], x_meaning), FiniteValue(s[1], value_meaning)}, what);
            return true;
          }) != BLOCK_AT_END_OF_FILE;
 }
@@ -83,11 +85,12 @@ void ParseChannelProfile(CReaderFrame &f) {
     if (SkipIsComment(f.s, f.Len)) { continue; }
     const std::string &w = f.s[0];
     if (w == ":Bedslope" && f.Len == 2) {
-      bedslope = s_to_d(f.s[1]);
+      bedslope = FiniteValue(f.s[1], ":Bedslope");
     } else if (w == ":SurveyPoints" && f.Len == 1) {
-      reading = ReadPairRows(f, ":SurveyPoints", ":EndSurveyPoints", x, elev, "survey points");
+      reading = ReadPairRows(f, ":SurveyPoints", ":EndSurveyPoints", x, elev, "survey points", "elevation");
     } else if (w == ":RoughnessZones" && f.Len == 1) {
-      reading = ReadPairRows(f, ":RoughnessZones", ":EndRoughnessZones", zx, zn, "roughness zones");
+      reading =
+          ReadPairRows(f, ":RoughnessZones", ":EndRoughnessZones", zx, zn, "roughness zones", "Manning's n");
     } else if (w == ":EndChannelProfile" && f.Len == 1) {
       reading = false;
     } else {
@@ -120,7 +123,7 @@ void ParseChannelRatingCurves(CReaderFrame &f) {
     if (SkipIsComment(f.s, f.Len)) { continue; }
     const std::string &w = f.s[0];
     if (w == ":Bedslope" && f.Len >= 2) {
-      bedslope = s_to_d(f.s[1]);
+      bedslope = FiniteValue(f.s[1], ":Bedslope");
     } else if (w == ":StageRelationships") {
       const BlockRules rules{":StageRelationships", ":EndStageRelationships", false, true, SkipIsComment};
       reading = f.ReadRows(rules, [&](const Words &s, int Len) {
@@ -128,9 +131,13 @@ void ParseChannelRatingCurves(CReaderFrame &f) {
                     f.ImproperFormat();
                     return false;
                   }
-                  const double h = s_to_d(s[0]), top = s_to_d(s[2]);
+                  const double h = FiniteValue(s[0], ":StageRelationships stage");
+                  const double top = FiniteValue(s[2], ":StageRelationships top width");
+                  const double wetted =
+                      Len >= 5 ? FiniteValue(s[4], ":StageRelationships wetted perimeter") : 2.0 * h + top;
                   AppendRow({&stage, &area, &width, &flow, &perimeter},
-                            {h, s_to_d(s[1]), top, s_to_d(s[3]), Len >= 5 ? s_to_d(s[4]) : 2.0 * h + top},
+                            {h, FiniteValue(s[1], ":StageRelationships area"), top,
+                             FiniteValue(s[3], ":StageRelationships flow"), wetted},
                             "stage rows");
                   return true;
                 }) != BLOCK_AT_END_OF_FILE;

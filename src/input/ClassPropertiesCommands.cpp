@@ -108,25 +108,28 @@ void RunGlobalCommand(JDPState &st, const GlobalCommand &c) {
   if (!st.f.HasWords(c.min_words)) { return; }
   const Words &s = st.f.s;
   if (c.monthly != nullptr) {
-    for (int mon = 0; mon < MONTHS_PER_YEAR; mon++) { (st.parsedGlobal.*c.monthly)[mon] = s_to_d(s[mon + 1]); }
+    for (int mon = 0; mon < MONTHS_PER_YEAR; mon++) {
+      (st.parsedGlobal.*c.monthly)[mon] =
+          FiniteValue(s[mon + 1], std::string(c.name) + " month " + std::to_string(mon + 1));
+    }
     return;
   }
   for (size_t i = 0; i < c.keys.size(); i++) {
-    CGlobalParams::SetGlobalProperty(st.parsedGlobal, c.keys[i], s_to_d(s[i + 1]));
+    CGlobalParams::SetGlobalProperty(st.parsedGlobal, c.keys[i],
+                                     FiniteValue(s[i + 1], std::string(c.name) + " " + c.keys[i]));
   }
 }
 
 void GlobalParameter(JDPState &st) {
-  st.f.Echo("Global Parameter");
   if (!st.f.HasWords(3)) { return; }
-  CGlobalParams::SetGlobalProperty(st.parsedGlobal, st.f.s[1], s_to_d(st.f.s[2]));
+  CGlobalParams::SetGlobalProperty(st.parsedGlobal, st.f.s[1],
+                                   FiniteValue(st.f.s[2], ":GlobalParameter " + st.f.s[1]));
 }
 
 // ":TransientParameter name owner [class]": the series that follows gives the
 // parameter its value at every step. A line of three words names the series
 // with an empty fourth word.
 void TransientParameter(JDPState &st) {
-  st.f.Echo("Transient Parameter");
   if (!st.f.HasWords(3)) { return; }
   const Words &s = st.f.s;
   struct Owner {
@@ -152,6 +155,16 @@ void TransientParameter(JDPState &st) {
   st.model.AddTransientParameter(new CTransientParam(pTS.release(), param, found->owner, class_name));
 }
 
+void ChannelProfile(JDPState &st) { ParseChannelProfile(st.f); }
+void ChannelRatingCurves(JDPState &st) { ParseChannelRatingCurves(st.f); }
+
+const CommandEntry<JDPState> kCommands[] = {
+    {":GlobalParameter", "Global Parameter", GlobalParameter},
+    {":TransientParameter", "Transient Parameter", TransientParameter},
+    {":ChannelProfile", "Channel Profile", ChannelProfile},
+    {":ChannelRatingCurves", "Channel Profile", ChannelRatingCurves},
+};
+
 }  // namespace
 
 bool DispatchOtherJDPCommand(const std::string &word, JDPState &st) {
@@ -161,24 +174,15 @@ bool DispatchOtherJDPCommand(const std::string &word, JDPState &st) {
       return true;
     }
   }
-  if (word == ":GlobalParameter") {
-    GlobalParameter(st);
-    return true;
-  }
-  if (word == ":TransientParameter") {
-    TransientParameter(st);
-    return true;
-  }
-  if (word == ":ChannelProfile" || word == ":ChannelRatingCurves") {
-    st.f.Echo("Channel Profile");
-    if (word == ":ChannelProfile") {
-      ParseChannelProfile(st.f);
-    } else {
-      ParseChannelRatingCurves(st.f);
-    }
-    return true;
-  }
-  return false;
+  return DispatchCommand(kCommands, word, st, st.f);
+}
+
+std::vector<std::string> OtherJDPCommandNames() {
+  std::vector<std::string> names;
+  for (const GlobalCommand &c : GlobalCommands()) { names.push_back(c.name); }
+  const std::vector<std::string> more = CommandNames(kCommands);
+  names.insert(names.end(), more.begin(), more.end());
+  return names;
 }
 
 int NumChannelProfiles() { return CChannelXSect::GetNumChannelXSects(); }

@@ -70,10 +70,12 @@ void SoilClasses(JDPState &st) {
     soil_struct &S = NewSlot(st.soil, s[0], "ParseClassPropertiesFile: exceeded maximum # of soil classes");
     st.soil.classes.push_back(new CSoilClass(s[0]));  // the registry owns it
     if (Len >= 5) {
-      const double sand = s_to_d(s[1]), clay = s_to_d(s[2]), silt = s_to_d(s[3]);
+      const std::string of = ":SoilClasses " + s[0] + " ";
+      const double sand = FiniteValue(s[1], of + "SAND_CON"), clay = FiniteValue(s[2], of + "CLAY_CON");
+      const double silt = FiniteValue(s[3], of + "silt content");
       CSoilClass::SetSoilProperty(S, "SAND_CON", sand);
       CSoilClass::SetSoilProperty(S, "CLAY_CON", clay);
-      CSoilClass::SetSoilProperty(S, "ORG_CON", s_to_d(s[4]));
+      CSoilClass::SetSoilProperty(S, "ORG_CON", FiniteValue(s[4], of + "ORG_CON"));
       if (std::fabs((sand + clay) + silt - 1.0) > REAL_SMALL) {
         WriteWarning("sand, clay, and silt content should add up to one for soil class " + s[0] +
                          ". Silt content will be recalculated.",
@@ -94,8 +96,11 @@ void LandUseClasses(JDPState &st) {
     if (Len < 2) { return false; }
     surface_struct &S = NewSlot(st.landuse, s[0], "ParseClassPropertiesFile: exceeded maximum # of LU/LT classes");
     st.landuse.classes.push_back(new CLandUseClass(s[0]));
-    CLandUseClass::SetSurfaceProperty(S, "IMPERMEABLE_FRAC", s_to_d(s[1]));
-    if (Len >= 3) { CLandUseClass::SetSurfaceProperty(S, "FOREST_COVERAGE", s_to_d(s[2])); }
+    const std::string of = ":LandUseClasses " + s[0] + " ";
+    CLandUseClass::SetSurfaceProperty(S, "IMPERMEABLE_FRAC", FiniteValue(s[1], of + "IMPERMEABLE_FRAC"));
+    if (Len >= 3) {
+      CLandUseClass::SetSurfaceProperty(S, "FOREST_COVERAGE", FiniteValue(s[2], of + "FOREST_COVERAGE"));
+    }
     return true;
   });
 }
@@ -106,9 +111,10 @@ void VegetationClasses(JDPState &st) {
     if (Len != 4) { return false; }
     veg_struct &V = NewSlot(st.veg, s[0], "ParseClassPropertiesFile: exceeded maximum # of vegetation classes");
     st.veg.classes.push_back(new CVegetationClass(s[0]));
-    CVegetationClass::SetVegetationProperty(V, "MAX_HEIGHT", s_to_d(s[1]));
-    CVegetationClass::SetVegetationProperty(V, "MAX_LAI", s_to_d(s[2]));
-    CVegetationClass::SetVegetationProperty(V, "MAX_LEAF_COND", s_to_d(s[3]));
+    const std::string of = ":VegetationClasses " + s[0] + " ";
+    CVegetationClass::SetVegetationProperty(V, "MAX_HEIGHT", FiniteValue(s[1], of + "MAX_HEIGHT"));
+    CVegetationClass::SetVegetationProperty(V, "MAX_LAI", FiniteValue(s[2], of + "MAX_LAI"));
+    CVegetationClass::SetVegetationProperty(V, "MAX_LEAF_COND", FiniteValue(s[3], of + "MAX_LEAF_COND"));
     return true;
   });
 }
@@ -119,9 +125,10 @@ void TerrainClasses(JDPState &st) {
     if (Len < 3) { return false; }
     terrain_struct &T = NewSlot(st.terrain, s[0], "ParseClassPropertiesFile: exceeded maximum # of terrain classes");
     st.terrain.classes.push_back(new CTerrainClass(s[0]));
-    CTerrainClass::SetTerrainProperty(T, "HILLSLOPE_LENGTH", s_to_d(s[1]));
-    CTerrainClass::SetTerrainProperty(T, "DRAINAGE_DENSITY", s_to_d(s[2]));
-    if (Len == 4) { CTerrainClass::SetTerrainProperty(T, "LAMBDA", s_to_d(s[3])); }
+    const std::string of = ":TerrainClasses " + s[0] + " ";
+    CTerrainClass::SetTerrainProperty(T, "HILLSLOPE_LENGTH", FiniteValue(s[1], of + "HILLSLOPE_LENGTH"));
+    CTerrainClass::SetTerrainProperty(T, "DRAINAGE_DENSITY", FiniteValue(s[2], of + "DRAINAGE_DENSITY"));
+    if (Len == 4) { CTerrainClass::SetTerrainProperty(T, "LAMBDA", FiniteValue(s[3], of + "LAMBDA")); }
     return true;
   });
 }
@@ -170,7 +177,7 @@ void ReadProfileBlock(JDPState &st, const ProfileTexts &t, int &count, Create cr
     ExitGracefullyIf(count >= t.max_count, t.limit, EXIT_BAD_INPUT);
     auto addPair = create(s[0]);
     count++;
-    const int n = s_to_i(s[1]);
+    const int n = FiniteInteger(s[1], std::string(t.command) + " " + s[0] + " number of layers");
     ExitGracefullyIf(n < 0, t.negative, EXIT_BAD_INPUT);
     ExitGracefullyIf(2LL * n + 2 != Len, t.length, EXIT_BAD_INPUT);
     ExitGracefullyIf(&t == &kSoilProfileTexts && n == 0 && !IsSpecialProfile(s[0]),
@@ -179,7 +186,7 @@ void ReadProfileBlock(JDPState &st, const ProfileTexts &t, int &count, Create cr
                      EXIT_BAD_INPUT);
     for (int i = 0; i < n; i++) {
       const std::string &code = s[2 + 2 * i];
-      const double thickness = s_to_d(s[3 + 2 * i]);
+      const double thickness = FiniteValue(s[3 + 2 * i], std::string(t.command) + " " + s[0] + " thickness");
       const CSoilClass *pSoil = CSoilClass::StringToSoilClass(code);
       if (pSoil == nullptr) {
         std::cout << "Offending soilcode: " << code << std::endl;
@@ -287,7 +294,9 @@ void DecayCoefficient(JDPState &st) {
                    EXIT_BAD_INPUT_NOTED);
     return;
   }
-  st.model.GetTransportModel()->SetDecayCoefficient(st.f.s[1], s_to_d(st.f.s[2]));
+  double k = 0.0;
+  if (!ReadFinite(st.f.s[2], ":DecayCoefficient coefficient", k)) { return; }
+  st.model.GetTransportModel()->SetDecayCoefficient(st.f.s[1], k);
 }
 
 void SoilTransportParamList(JDPState &st) {
@@ -438,7 +447,12 @@ bool ParsePropArray(CReaderFrame &f, PropTable &table, const std::vector<std::st
     }
     table.row_class.push_back(index);
     table.rows.emplace_back();
-    for (int j = 1; j < width; j++) { table.rows.back().push_back(AutoOrDouble(s[j])); }
+    for (int j = 1; j < width; j++) {
+      // The column's name when the table has a :Parameters line, else its position.
+      const std::string column =
+          j < static_cast<int>(table.columns.size()) ? table.columns[j] : "column " + std::to_string(j);
+      table.rows.back().push_back(FiniteAutoOrDouble(s[j], command + " " + column + " of " + s[0]));
+    }
     return true;
   });
   return bad_tag;
@@ -461,4 +475,11 @@ bool ParseClassPropertiesFile(CModel *&pModel, const optStruct &Options) {
   });
   CompleteAndCheck(st, master);
   return true;
+}
+
+std::vector<std::string> ClassPropertiesCommandNames() {
+  std::vector<std::string> names = CommandNames(kCommands);
+  const std::vector<std::string> more = OtherJDPCommandNames();
+  names.insert(names.end(), more.begin(), more.end());
+  return names;
 }

@@ -8,11 +8,17 @@
 // with one recorded error per class and needed parameter still missing.
 #pragma once
 
+#include <string>
+#include <vector>
+
 class CModel;
 struct optStruct;
 
 // False only when the file cannot be opened.
 bool ParseClassPropertiesFile(CModel *&pModel, const optStruct &Options);
+
+// The commands the reader dispatches, besides the frame's own.
+std::vector<std::string> ClassPropertiesCommandNames();
 
 // Limits of the reader's tables.
 constexpr int MAX_SOIL_CLASSES = 48;

@@ -72,6 +72,7 @@ bool ParsePropArray(CReaderFrame &f, PropTable &table, const std::vector<std::st
 
 // The channel-profile, global-parameter and time-varying-parameter commands.
 bool DispatchOtherJDPCommand(const std::string &word, JDPState &st);
+std::vector<std::string> OtherJDPCommandNames();
 
 // The channel profiles registered so far.
 int NumChannelProfiles();

@@ -1,5 +1,6 @@
 // Simulation control: period, time step, numerical method, console modes,
 // the pause at the end, the other input files and the output directory.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,30 @@ std::string JoinWords(const Words &s, int first, int Len) {
   return text;
 }
 
+// Round-off of model time, d: the driver runs while t < duration - this.
+constexpr double DRIVER_ROUNDOFF = 0.0001;
+
+// The steps a duration and a time step in force make must be a run that
+// every series can be resampled to: at least one and at most MAX_TIME_STEPS.
+// False, with the error recorded, when they are not. A step of 0 or less is
+// left to the end-of-file check.
+bool MakesSaneRun(double duration, double timestep) {
+  if (!(timestep > 0.0)) { return true; }
+  const double steps = std::ceil((duration - DRIVER_ROUNDOFF) / timestep);
+  if (steps >= 1.0 && steps <= MAX_TIME_STEPS) { return true; }
+  ExitGracefully("ParseMainInputFile: :Duration " + to_string(duration) + " d at :TimeStep " +
+                     to_string(timestep) + " d makes " + to_string(steps > 0.0 ? steps : 0.0) +
+                     " time steps; a run takes 1 to " + std::to_string(MAX_TIME_STEPS),
+                 EXIT_BAD_INPUT_NOTED);
+  return false;
+}
+
+void Duration(const Words &s, int, MainFileState &st) {
+  double duration = 0.0;
+  if (!ReadFinite(s[1], ":Duration", duration)) { return; }
+  if (MakesSaneRun(duration, st.Options.timestep)) { st.Options.duration = duration; }
+}
+
 void StartDate(const Words &s, int, MainFileState &st) {
   const time_struct tt = DateStringToTimeStruct(s[1], s[2]);
   st.Options.julian_start_day = tt.julian_day;
@@ -36,7 +61,13 @@ void StartDate(const Words &s, int, MainFileState &st) {
 void TimeStep(const Words &s, int, MainFileState &st) {
   const std::string &w = s[1];
   const bool time_of_day = w.size() >= 2 && (w[1] == ':' || (w.size() >= 3 && w[2] == ':'));
-  st.Options.timestep = time_of_day ? DateStringToTimeStruct("0000-01-01", w).julian_day : s_to_d(w);
+  double timestep = 0.0;
+  if (time_of_day) {
+    timestep = DateStringToTimeStruct("0000-01-01", w).julian_day;
+  } else if (!ReadFinite(w, ":TimeStep", timestep)) {
+    return;
+  }
+  if (MakesSaneRun(st.Options.duration, timestep)) { st.Options.timestep = timestep; }
 }
 
 void NumericalMethod(const Words &s, int Len, MainFileState &st) {
@@ -51,8 +82,8 @@ void NumericalMethod(const Words &s, int Len, MainFileState &st) {
   }
   if (method == ITER_HEUN) {
     if (!st.HasWords(Len, 4, ":NumericalMethod")) { return; }  // tolerance and iteration limit
-    st.Options.convergence_criterion = s_to_d(s[2]);
-    st.Options.max_iterations = s_to_d(s[3]);
+    st.Options.convergence_criterion = FiniteValue(s[2], ":NumericalMethod ITER_HEUN tolerance");
+    st.Options.max_iterations = FiniteValue(s[3], ":NumericalMethod ITER_HEUN iteration limit");
   }
   st.Options.sol_method = method;
 }
@@ -90,13 +121,16 @@ void OutputDirectory(const Words &s, int Len, MainFileState &st) {
 
 void AddControlCommands(std::vector<CommandRow> &rows) {
   using M = ModelNeed;
-  rows.push_back({{":JulianStartDay"}, 2, M::NONE, "Julian Start Day",
-                  [](const Words &s, int, MainFileState &st) { st.Options.julian_start_day = s_to_d(s[1]); }});
-  rows.push_back({{":JulianStartYear"}, 2, M::NONE, "Julian Start Year",
-                  [](const Words &s, int, MainFileState &st) { st.Options.julian_start_year = s_to_i(s[1]); }});
+  rows.push_back(
+      {{":JulianStartDay"}, 2, M::NONE, "Julian Start Day", [](const Words &s, int, MainFileState &st) {
+         st.Options.julian_start_day = FiniteValue(s[1], ":JulianStartDay");
+       }});
+  rows.push_back(
+      {{":JulianStartYear"}, 2, M::NONE, "Julian Start Year", [](const Words &s, int, MainFileState &st) {
+         st.Options.julian_start_year = FiniteInteger(s[1], ":JulianStartYear");
+       }});
   rows.push_back({{":StartDate"}, 3, M::NONE, "Simulation Start Date", StartDate});
-  rows.push_back({{":Duration"}, 2, M::NONE, "Simulation duration",
-                  [](const Words &s, int, MainFileState &st) { st.Options.duration = s_to_d(s[1]); }});
+  rows.push_back({{":Duration"}, 2, M::NONE, "Simulation duration", Duration});
   rows.push_back({{":TimeStep"}, 2, M::NONE, "Simulation Time Step", TimeStep});
   rows.push_back({{":NumericalMethod", ":Method"}, 2, M::NONE, "Numerical Simulation Method", NumericalMethod});
   rows.push_back({{":EndPause"}, 1, M::NONE, nullptr, EndPause});

@@ -49,7 +49,9 @@ void ReadMonthlyBlock(JDTState &st, const MonthlyBlock &b) {
       return false;
     }
     double v[MONTHS_IN_YEAR];
-    for (int m = 0; m < MONTHS_IN_YEAR; m++) { v[m] = s_to_d(s[m + 1]); }
+    for (int m = 0; m < MONTHS_IN_YEAR; m++) {
+      v[m] = FiniteValue(s[m + 1], name + " month " + std::to_string(m + 1) + " of gauge " + s[0]);
+    }
     (st.model.GetGauge(g)->*b.set)(v);
     return true;
   });
@@ -87,7 +89,10 @@ void GaugeList(JDTState &st) {
       return false;
     }
     Row r{s[0], {}};
-    for (int j = 1; j < Len; j++) { r.values.push_back(s_to_d(s[j])); }
+    for (int j = 1; j < Len; j++) {
+      r.values.push_back(
+          FiniteValue(s[j], ":GaugeList " + attributes[static_cast<size_t>(j - 1)] + " of gauge " + s[0]));
+    }
     rows.push_back(std::move(r));
     return true;
   });
@@ -124,9 +129,9 @@ void GaugeDataTable(JDTState &st) {
       ExitGracefullyIf(kind == FORCING_UNRECOGNIZED, "ParseTimeSeriesFile:GaugeDataTable: invalid data type specifier",
                        EXIT_BAD_INPUT);
     } else if (w == ":NumMeasurements") {
-      if (f.HasWords(2)) { num_measurements = s_to_l(f.s[1]); }
+      if (f.HasWords(2)) { num_measurements = FiniteInteger(f.s[1], ":NumMeasurements"); }
     } else if (w == ":TimeIncrement") {
-      if (f.HasWords(2)) { interval = s_to_d(f.s[1]); }
+      if (f.HasWords(2)) { interval = FiniteValue(f.s[1], ":TimeIncrement"); }
     } else if (w == ":StartTime") {
       if (!f.HasWords(3)) { continue; }
       const time_struct tt = DateStringToTimeStruct(f.s[1], f.s[2]);
@@ -146,6 +151,8 @@ void GaugeDataTable(JDTState &st) {
   // Columns grow with the rows read, never to the stated count beforehand:
   // only rows that are there take memory.
   std::vector<std::vector<double>> columns(gauges.size());
+  std::vector<std::string> meaning;  // of each column's values
+  for (int i = 1; i < f.Len; i++) { meaning.push_back(":GaugeDataTable value of gauge " + f.s[i]); }
   long long rows = 0;
   const int width = static_cast<int>(gauges.size()) + 1;
   const BlockRules rules{":GaugeDataTable", terminator, false, false, SkipIsComment};
@@ -155,7 +162,7 @@ void GaugeDataTable(JDTState &st) {
     ExitGracefullyIf(rows >= num_measurements,
                      "ParseTimeSeriesFile:GaugeDataTable: more measurement entries than specified by :NumMeasurements",
                      EXIT_BAD_INPUT);
-    for (int j = 1; j < Len; j++) { columns[j - 1].push_back(s_to_d(s[j])); }
+    for (int j = 1; j < Len; j++) { columns[j - 1].push_back(FiniteValue(s[j], meaning[j - 1])); }
     rows++;
     return true;
   });
@@ -170,6 +177,11 @@ void GaugeDataTable(JDTState &st) {
   }
 }
 
+const CommandEntry<JDTState> kCommands[] = {
+    {":GaugeList", "Gauge List", GaugeList},
+    {":GaugeDataTable", "Gauge Data Table", GaugeDataTable},
+};
+
 }  // namespace
 
 bool DispatchGaugeBlockCommand(const std::string &word, JDTState &st) {
@@ -180,15 +192,13 @@ bool DispatchGaugeBlockCommand(const std::string &word, JDTState &st) {
       return true;
     }
   }
-  if (word == ":GaugeList") {
-    st.f.Echo("Gauge List");
-    GaugeList(st);
-    return true;
-  }
-  if (word == ":GaugeDataTable") {
-    st.f.Echo("Gauge Data Table");
-    GaugeDataTable(st);
-    return true;
-  }
-  return false;
+  return DispatchCommand(kCommands, word, st, st.f);
+}
+
+std::vector<std::string> GaugeBlockCommandNames() {
+  std::vector<std::string> names;
+  for (const MonthlyBlock &b : kMonthlyBlocks) { names.push_back(b.command); }
+  const std::vector<std::string> more = CommandNames(kCommands);
+  names.insert(names.end(), more.begin(), more.end());
+  return names;
 }

@@ -101,6 +101,12 @@ struct JDHState {
   }
 };
 
+// What the numbers of the rows stand for, in the messages of a word that is
+// no finite number; made once, as the rows are many.
+const std::string kReachLength = ":SubBasins REACH_LENGTH", kQReference = ":SubBasins Q_REFERENCE";
+const std::string kArea = ":HRUs AREA", kElevation = ":HRUs ELEVATION", kLatitude = ":HRUs LATITUDE",
+                  kLongitude = ":HRUs LONGITUDE", kSlope = ":HRUs SLOPE", kAspect = ":HRUs ASPECT";
+
 bool SkipTableLine(const Words &s, int Len) {
   return SkipIsComment(s, Len) || s[0] == ":Attributes" || s[0] == ":Units";
 }
@@ -127,7 +133,7 @@ void SubBasins(JDHState &st) {
       ExitGracefully("Parse HRU File: Unrecognized Channel profile code (" + s[3] + ") in SubBasins command",
                      EXIT_BAD_INPUT);
     }
-    double length = AutoOrDouble(s[4]);
+    double length = FiniteAutoOrDouble(s[4], kReachLength);
     if (length != PARAM_AUTO) {
       // Muskingum's step min(K, dt) would never advance on a reach of no length.
       if (!(length > 0.0)) {
@@ -137,7 +143,7 @@ void SubBasins(JDHState &st) {
       }
       length *= M_PER_KM;
     }
-    const double Qref = Len == 7 ? AutoOrDouble(s[6]) : PARAM_AUTO;
+    const double Qref = Len == 7 ? FiniteAutoOrDouble(s[6], kQReference) : PARAM_AUTO;
     CSubBasin *pSB = new CSubBasin(ID, s[1], &st.model, static_cast<long>(s_to_l(s[2])), pChan, length, Qref,
                                    s_to_b(s[5]));
     st.model.AddSubBasin(pSB);
@@ -189,10 +195,13 @@ void HRUs(JDHState &st) {
     // As the model's look-up gives it: -1 for a negative ID, -2 for an unknown one.
     const int basin = basinID < 0 ? -1 : found == st.basin_position.end() ? -2 : found->second;
     const int ID = s_to_i(s[0]);
-    CHydroUnit *pHRU = new CHydroUnit(&st.model, ID, st.model.GetNumHRUs(), s_to_d(s[1]), basin, s_to_d(s[2]),
-                                      s_to_d(s[3]), s_to_d(s[4]), s_to_d(s[11]) * PI / 180.0,
-                                      s_to_d(s[12]) * PI / 180.0, TypeOfProfile(st, pProfile), pProfile, pVeg,
-                                      nullptr, pTerrain, pLU);
+    const double area = FiniteValue(s[1], kArea), elevation = FiniteValue(s[2], kElevation);
+    const double latitude = FiniteValue(s[3], kLatitude), longitude = FiniteValue(s[4], kLongitude);
+    const double slope = FiniteValue(s[11], kSlope) * PI / 180.0,
+                 aspect = FiniteValue(s[12], kAspect) * PI / 180.0;
+    CHydroUnit *pHRU =
+        new CHydroUnit(&st.model, ID, st.model.GetNumHRUs(), area, basin, elevation, latitude, longitude,
+                       slope, aspect, TypeOfProfile(st, pProfile), pProfile, pVeg, nullptr, pTerrain, pLU);
     st.model.AddHRU(pHRU);
     CSubBasin *pSB = basin >= 0 ? st.model.GetSubBasin(basin) : nullptr;
     ExitGracefullyIf(pSB == nullptr, "ParseHRUProps: Bad Sub-basin index in :HRUs command", EXIT_BAD_INPUT);
@@ -243,7 +252,9 @@ void SubBasinProperties(JDHState &st) {
       return true;
     }
     for (int c = 1; c < width; c++) {
-      if (!pSB->SetBasinProperties(st.property_keys[c], AutoOrDouble(s[c]))) {
+      const double value =
+          FiniteAutoOrDouble(s[c], ":SubBasinProperties " + st.property_keys[c] + " of sub-basin " + s[0]);
+      if (!pSB->SetBasinProperties(st.property_keys[c], value)) {
         ExitGracefully("Unknown parameter " + Quoted(st.property_keys[c]) + " in :SubBasinProperties command",
                        EXIT_BAD_INPUT_NOTED);
       }
@@ -322,3 +333,5 @@ bool ParseHRUPropsFile(CModel *&pModel, const optStruct &Options) {
   EndChecks(*pModel, Options);
   return true;
 }
+
+std::vector<std::string> HRUFileCommandNames() { return CommandNames(kCommands); }

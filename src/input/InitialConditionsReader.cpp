@@ -65,7 +65,7 @@ void UniformInitialConditions(JDCState &st) {
     WarnNotInModel(st, name);
     return;
   }
-  const double value = s_to_d(st.f.s[2]);
+  const double value = FiniteValue(st.f.s[2], st.f.s[0] + " " + name);
   for (int k = 0; k < st.model.GetNumHRUs(); k++) { st.model.GetHydroUnit(k)->SetStateVarValue(i, value); }
 }
 
@@ -83,8 +83,10 @@ void HRUStateVariableTable(JDCState &st) {
     return;
   }
   std::vector<int> column;  // model position of each column's state variable, -1 when not used
+  std::vector<std::string> meaning;  // of each column's values
   for (int w = 1; w < f.Len; w++) {
     const std::string &name = f.s[w];
+    meaning.push_back(":HRUStateVariableTable " + name);
     sv_type type;
     int i = StateVarPosition(st.model, name, type);
     if (i == UNRECOGNIZED) {
@@ -109,7 +111,7 @@ void HRUStateVariableTable(JDCState &st) {
                      EXIT_BAD_INPUT);
     CHydroUnit *pHRU = st.model.GetHydroUnit(k);  // by position, whatever ID the row gives
     for (size_t c = 0; c < column.size(); c++) {
-      if (column[c] >= 0) { pHRU->SetStateVarValue(column[c], s_to_d(s[c + 1])); }
+      if (column[c] >= 0) { pHRU->SetStateVarValue(column[c], FiniteValue(s[c + 1], meaning[c])); }
     }
     k++;
     return true;
@@ -131,6 +133,7 @@ void InitialConditions(JDCState &st) {
     return;
   }
   const int nHRUs = st.model.GetNumHRUs();
+  const std::string meaning = ":InitialConditions " + name;
   std::vector<double> values;  // one per HRU at most: surplus words are counted, never kept
   long long count = 0;
   while (count < nHRUs) {
@@ -141,7 +144,7 @@ void InitialConditions(JDCState &st) {
     if (SkipIsComment(f.s, f.Len)) { continue; }
     if (f.s[0] == ":EndInitialConditions") { break; }
     for (int w = 0; w < f.Len; w++, count++) {
-      if (count < nHRUs) { values.push_back(s_to_d(f.s[w])); }
+      if (count < nHRUs) { values.push_back(FiniteValue(f.s[w], meaning)); }
     }
   }
   if (i >= 0 && type != ATMOSPHERE && type != ATMOS_PRECIP) {
@@ -172,7 +175,8 @@ void BasinInitialConditions(JDCState &st) {
       return true;
     }
     double aQout[MAX_RIVER_SEGS];
-    std::fill(aQout, aQout + MAX_RIVER_SEGS, s_to_d(s[1]));
+    std::fill(aQout, aQout + MAX_RIVER_SEGS,
+              FiniteValue(s[1], ":BasinInitialConditions outflow of sub-basin " + std::to_string(ID)));
     // The reservoir keeps the stage it has (an earlier stage or flow line set it).
     const CReservoir *pRes = pSB->GetReservoir();
     pSB->UpdateOutflows(aQout, pRes == nullptr ? 0.0 : pRes->GetStage(), st.Options, true);
@@ -185,7 +189,7 @@ void BasinInitialConditions(JDCState &st) {
 bool HistoryValues(const JDCState &st, bool with_last, std::vector<double> &values, double &last) {
   const Words &s = st.f.s;
   if (st.f.Len < 3) { return false; }
-  const int n = s_to_i(s[1]);
+  const int n = FiniteInteger(s[1], s[0] + " history length");
   if (n < 1) {
     WriteWarning("ParseInitialConditionsFile: " + s[0] + " with a history of " + std::to_string(n) +
                      " values is passed over",
@@ -193,9 +197,10 @@ bool HistoryValues(const JDCState &st, bool with_last, std::vector<double> &valu
     return false;
   }
   if (st.f.Len < 2LL + n + (with_last ? 1 : 0)) { return false; }
+  const std::string meaning = s[0] + " history value";
   values.clear();
-  for (int j = 0; j < n; j++) { values.push_back(s_to_d(s[2 + j])); }
-  last = with_last ? s_to_d(s[2 + n]) : 0.0;
+  for (int j = 0; j < n; j++) { values.push_back(FiniteValue(s[2 + j], meaning)); }
+  last = with_last ? FiniteValue(s[2 + n], s[0] + " last value") : 0.0;
   return true;
 }
 
@@ -225,9 +230,9 @@ void BasinStateVariables(JDCState &st) {
     std::vector<double> values;
     double last = 0.0;
     if (w == ":ChannelStorage" && f.Len >= 2) {
-      pSB->SetChannelStorage(s_to_d(f.s[1]));
+      pSB->SetChannelStorage(FiniteValue(f.s[1], ":ChannelStorage"));
     } else if (w == ":RivuletStorage" && f.Len >= 2) {
-      pSB->SetRivuletStorage(s_to_d(f.s[1]));
+      pSB->SetRivuletStorage(FiniteValue(f.s[1], ":RivuletStorage"));
     } else if (w == ":Qout" && HistoryValues(st, true, values, last)) {
       pSB->SetQoutArray(static_cast<int>(values.size()), values.data(), last);
     } else if (w == ":Qlat" && HistoryValues(st, true, values, last)) {
@@ -236,8 +241,8 @@ void BasinStateVariables(JDCState &st) {
       pSB->SetQinHist(static_cast<int>(values.size()), values.data());
     } else if (w == ":ResStage" && f.Len >= 3) {
       // The previous stage first, so that the reservoir ends where the run that wrote it stopped.
-      pSB->SetReservoirStage(s_to_d(f.s[2]));
-      pSB->SetReservoirStage(s_to_d(f.s[1]));
+      pSB->SetReservoirStage(FiniteValue(f.s[2], ":ResStage previous stage"));
+      pSB->SetReservoirStage(FiniteValue(f.s[1], ":ResStage stage"));
     }
   }
 }
@@ -252,7 +257,7 @@ void InitialReservoirFlow(JDCState &st) {
   if (!st.f.HasWords(3)) { return; }
   CSubBasin &SB =
       ReservoirBasin(st, "ParseInitialConditionsFile: bad basin index in :InitialReservoirFlow command (.jdc file)");
-  const double Q = AutoOrDouble(st.f.s[2]);
+  const double Q = FiniteAutoOrDouble(st.f.s[2], ":InitialReservoirFlow");
   if (Q != PARAM_AUTO) { SB.SetReservoirFlow(Q); }  // AUTO: the reservoir stays as it is
 }
 
@@ -260,7 +265,7 @@ void InitialReservoirStage(JDCState &st) {
   if (!st.f.HasWords(3)) { return; }
   CSubBasin &SB =
       ReservoirBasin(st, "ParseInitialConditionsFile: bad basin index in :InitialReservoirStage command (.jdc file)");
-  SB.SetReservoirStage(s_to_d(st.f.s[2]));
+  SB.SetReservoirStage(FiniteValue(st.f.s[2], ":InitialReservoirStage"));
 }
 
 void TimeStamp(JDCState &st) {
@@ -323,3 +328,5 @@ bool ParseInitialConditionsFile(CModel *&pModel, const optStruct &Options) {
   ApplyStateLimits(*pModel, Options);
   return true;
 }
+
+std::vector<std::string> InitialConditionsCommandNames() { return CommandNames(kCommands); }

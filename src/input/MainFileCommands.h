@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/Constants.h"
+#include "foundation/KeywordTable.h"
 #include "foundation/StateVariables.h"
 
 class CModel;
@@ -64,7 +65,16 @@ struct CommandRow {
   ModelNeed model;
   const char *echo;                // noisy label written before the count; null: none, or the handler's own
   CommandHandler handler;          // runs on a line of at least min_words words
+  std::vector<std::string> keywords = {};  // of the table word 1 is looked up in; empty for other commands
 };
+
+// Every keyword of a table, in table order.
+template <class Enum>
+std::vector<std::string> KeywordsOf(const KeywordTable<Enum> &table) {
+  std::vector<std::string> words;
+  for (int i = 0; i < table.Count(); i++) { words.push_back(table.Row(i).keyword); }
+  return words;
+}
 
 // A command recognised but not built yet: it stops the run naming it.
 CommandRow StubCommand(const std::vector<std::string> &names);

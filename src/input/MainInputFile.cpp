@@ -39,6 +39,7 @@ class CommandTable {
     const auto it = _byName.find(word);
     return it == _byName.end() ? nullptr : &_rows[it->second];
   }
+  const std::vector<CommandRow> &Rows() const { return _rows; }
 
  private:
   std::vector<CommandRow> _rows;
@@ -110,6 +111,14 @@ void EndOfFileChecks(const MainFileState &st) {
 }
 
 }  // namespace
+
+std::vector<std::string> MainFileCommandNames() {
+  std::vector<std::string> names;
+  for (const CommandRow &row : Commands().Rows()) { names.insert(names.end(), row.names.begin(), row.names.end()); }
+  for (const HeaderWord &h : HEADER_WORDS) { names.push_back(h.word); }
+  names.push_back(":End");
+  return names;
+}
 
 bool MainFileState::HasWords(int Len, int n, const std::string &command) const {
   if (Len >= n) { return true; }

@@ -2,6 +2,9 @@
 // model structure, the process list and outputs.
 #pragma once
 
+#include <string>
+#include <vector>
+
 class CModel;
 struct optStruct;
 
@@ -9,3 +12,7 @@ struct optStruct;
 // setting the options. False only when the file cannot be opened; input
 // errors are recorded (the run stops after the five files) or stop at once.
 bool ParseMainInputFile(CModel *&pModel, optStruct &Options);
+
+// Every command word of the file: the table's, aliases included, the header
+// words and ":End".
+std::vector<std::string> MainFileCommandNames();

@@ -23,7 +23,8 @@ CommandRow MethodCommand(const std::vector<std::string> &names, const char *echo
               return;
             }
             if (after != nullptr) { after(s, Len, st); }
-          }};
+          },
+          KeywordsOf(table)};
 }
 
 // The gauge weighting file named after FROM_FILE.

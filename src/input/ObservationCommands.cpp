@@ -16,6 +16,20 @@
 
 namespace {
 
+// A weight below 0 means nothing; the blank marker is a missing weight,
+// which leaves its sample out as 0 does.
+void RefuseNegativeWeights(const CTimeSeriesABC &weights, const std::string &command) {
+  for (int n = 0; n < weights.GetNumValues(); n++) {
+    const double w = weights.GetValue(n);
+    if (w < 0.0 && w != CTimeSeriesABC::BLANK_DATA) {
+      ExitGracefully(command + " " + weights.GetName() + " " + weights.GetTag() + ": weight " + to_string(w) +
+                         " (value " + std::to_string(n + 1) + ") is below 0; a weight is 0 (sample left out) or more",
+                     EXIT_BAD_INPUT_NOTED);
+      return;
+    }
+  }
+}
+
 // ":ObservationData name tag" and ":ObservationWeights name tag"; a
 // hydrograph's observation starts one interval later (period ending).
 void RegularObservation(JDTState &st, bool weights) {
@@ -24,6 +38,7 @@ void RegularObservation(JDTState &st, bool weights) {
   const bool shift = !weights && name == "HYDROGRAPH";
   std::unique_ptr<CTimeSeries> pTS = CTimeSeries::Parse(&st.f.Parser(), true, name, tag, shift);
   if (weights) {
+    RefuseNegativeWeights(*pTS, ":ObservationWeights");
     st.model.AddObservedWeightsTS(pTS.release());
   } else {
     st.model.AddObservedTimeSeries(pTS.release());
@@ -32,9 +47,10 @@ void RegularObservation(JDTState &st, bool weights) {
 
 void IrregularObservation(JDTState &st, bool weights) {
   if (!st.f.HasWords(4)) { return; }
-  std::unique_ptr<CIrregularTimeSeries> pTS =
-      CIrregularTimeSeries::Parse(&st.f.Parser(), st.f.s[1], st.f.s[2], s_to_i(st.f.s[3]));
+  std::unique_ptr<CIrregularTimeSeries> pTS = CIrregularTimeSeries::Parse(
+      &st.f.Parser(), st.f.s[1], st.f.s[2], FiniteInteger(st.f.s[3], st.f.s[0] + " number of observations"));
   if (weights) {
+    RefuseNegativeWeights(*pTS, ":IrregularWeights");
     st.model.AddObservedWeightsTS(pTS.release());
   } else {
     st.model.AddObservedTimeSeries(pTS.release());
@@ -117,3 +133,5 @@ const CommandEntry<JDTState> kCommands[] = {
 bool DispatchObservationCommand(const std::string &word, JDTState &st) {
   return DispatchCommand(kCommands, word, st, st.f);
 }
+
+std::vector<std::string> ObservationCommandNames() { return CommandNames(kCommands); }

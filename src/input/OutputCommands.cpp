@@ -26,7 +26,7 @@ bool SwitchIsOn(const Words &s, int Len) {
 }
 
 void OutputInterval(const Words &s, int, MainFileState &st) {
-  const double interval = s_to_d(s[1]);
+  const double interval = FiniteValue(s[1], ":OutputInterval");
   // The output-step test divides by it: no row would ever be written.
   if (interval <= 0.0) {
     ExitGracefully("ParseMainInputFile: :OutputInterval must be positive (" + s[1] + ")", EXIT_BAD_INPUT_NOTED);
@@ -65,10 +65,17 @@ void OutputDump(const Words &s, int, MainFileState &st) {
 
 void MajorOutputInterval(const Words &s, int, MainFileState &st) {
   st.Echo("Major model output interval of " + s[1] + " days");
-  const double interval = s_to_d(s[1]);
+  const double interval = FiniteValue(s[1], ":MajorOutputInterval");
   // Times are added while below the duration: the interval must move on.
   if (interval <= 0.0) {
     ExitGracefully("ParseMainInputFile: :MajorOutputInterval must be positive (" + s[1] + ")",
+                   EXIT_BAD_INPUT_NOTED);
+    return;
+  }
+  // One time per interval is kept: their count is bounded before any is.
+  if (st.Options.duration / interval > MAX_TIME_STEPS) {
+    ExitGracefully("ParseMainInputFile: :MajorOutputInterval " + s[1] + " makes more than " +
+                       std::to_string(MAX_TIME_STEPS) + " model-state times in the run",
                    EXIT_BAD_INPUT_NOTED);
     return;
   }
@@ -159,9 +166,9 @@ void CustomOutput(const Words &s, int Len, MainFileState &st) {
   double low = 0.0, high = 0.0;
   int bins = 0;
   if (histogram_bounds) {
-    low = s_to_d(s[ONLY_WORD]);
-    high = s_to_d(s[GROUP_WORD]);
-    bins = s_to_i(s[BINS_WORD]);
+    low = FiniteValue(s[ONLY_WORD], ":CustomOutput HISTOGRAM lower bound");
+    high = FiniteValue(s[GROUP_WORD], ":CustomOutput HISTOGRAM upper bound");
+    bins = FiniteInteger(s[BINS_WORD], ":CustomOutput HISTOGRAM bin count");
     // Room for 40 bins; 0 bins divides the bin width.
     if (bins < 1 || bins > MAX_HISTOGRAM_BINS || !(high > low)) {
       ExitGracefully("ParseMainInputFile: :CustomOutput HISTOGRAM needs 1 to " + std::to_string(MAX_HISTOGRAM_BINS) +

@@ -66,6 +66,7 @@ struct ProcessLayout {
   StoreList own_stores;        // the class's own list; null: it asks none
   std::vector<StoreWord> stores;
   ProcessMaker make;
+  std::vector<std::string> keywords = {};  // of the keyword table
 };
 
 void RunProcessCommand(const std::string &command, const ProcessLayout &L, const Words &s, MainFileState &st) {
@@ -112,9 +113,9 @@ void RunProcessCommand(const std::string &command, const ProcessLayout &L, const
 CommandRow ProcessCommand(const std::vector<std::string> &names, int min_words, const char *echo,
                           const ProcessLayout &layout) {
   const std::string command = names.front();
-  return {names, min_words, ModelNeed::STOP, echo, [command, layout](const Words &s, int, MainFileState &st) {
-            RunProcessCommand(command, layout, s, st);
-          }};
+  return {names, min_words, ModelNeed::STOP, echo,
+          [command, layout](const Words &s, int, MainFileState &st) { RunProcessCommand(command, layout, s, st); },
+          layout.keywords};
 }
 
 // ---- the list's own commands -----------------------------------------------
@@ -195,7 +196,7 @@ ProcessLayout KeywordProcess(const char *unrecognized, std::vector<StoreWord> st
           [](int variant, sv_type *aSV, int *aLev, int &nSV) {
             Process::GetParticipatingStateVarList(static_cast<Variant>(variant), aSV, aLev, nSV);
           },
-          std::move(stores), make};
+          std::move(stores), make, KeywordsOf(Process::Keywords)};
 }
 
 // The process of a variant alone, or of a variant and the indices of its store words.
@@ -274,9 +275,12 @@ ProcessLayout FlushLayout() {
 }
 
 ProcessLayout SplitLayout() {
-  return {nullptr, nullptr, nullptr, {{2, true}, {3, true}, {4, true}},
+  return {nullptr,
+          nullptr,
+          nullptr,
+          {{2, true}, {3, true}, {4, true}},
           [](int, const std::vector<int> &i, const Words &s, const MainFileState &) -> CHydroProcessABC * {
-            return new CmvSplit(i[0], i[1], i[2], s_to_d(s[5]));
+            return new CmvSplit(i[0], i[1], i[2], FiniteValue(s[5], ":Split fraction"));
           }};
 }
 
@@ -348,7 +352,8 @@ void AddProcessCommands(std::vector<CommandRow> &rows) {
   // clang-format on
 
   // clang-format off
-  rows.push_back({{":SnowBalance"}, 4, M::STOP, "Snow Balance (Melt/Refreeze) Processes", SnowBalanceCommand});
+  rows.push_back({{":SnowBalance"}, 4, M::STOP, "Snow Balance (Melt/Refreeze) Processes", SnowBalanceCommand,
+                  KeywordsOf(CmvSnowBalance::Keywords)});
   rows.push_back(ProcessCommand({":SnowMelt", ":Snowmelt"}, 4, "Snow Melt Process",
       KeywordProcess<CmvSnowMelt, snowmelt_type>("ParseMainInputFile: Unrecognized snowmelt process representation",
           {{3, true}}, MakeFrom<CmvSnowMelt, snowmelt_type>)));
@@ -357,7 +362,8 @@ void AddProcessCommands(std::vector<CommandRow> &rows) {
           "ParseMainInputFile: Unrecognized snow refreeze process representation",
           {}, MakeOf<CmvSnowRefreeze, refreeze_type>)));
   rows.push_back(ProcessCommand({":SnowSqueeze"}, 4, "Liquid Snow Release Process", SnowSqueezeLayout()));
-  rows.push_back({{":SnowAlbedoEvolve"}, 2, M::STOP, "Snow Albedo Evolution Process", SnowAlbedoCommand});
+  rows.push_back({{":SnowAlbedoEvolve"}, 2, M::STOP, "Snow Albedo Evolution Process", SnowAlbedoCommand,
+                  KeywordsOf(CmvSnowAlbedoEvolve::Keywords)});
   rows.push_back(ProcessCommand({":SnowTempEvolve"}, 3, "Snow temperature evolution Process",
       KeywordProcess<CmvSnowTempEvolve, snowtemp_evolve_type>(
           "ParseMainInputFile: Unrecognized snow temp evolution process representation",

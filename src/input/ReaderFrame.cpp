@@ -106,6 +106,12 @@ bool CReaderFrame::IsCommentLine() const {
   return w == "*" || w == "%" || (!w.empty() && w[0] == '#');
 }
 
+std::vector<std::string> FrameCommandNames() {
+  std::vector<std::string> names = {":End", ":RedirectToFile"};
+  for (const HeaderWord &h : kHeaderWords) { names.push_back(h.word); }
+  return names;
+}
+
 bool CReaderFrame::HandleFrameCommand() {
   if (Len == 0) {
     Echo("");

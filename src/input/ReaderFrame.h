@@ -79,6 +79,17 @@ struct CommandEntry {
 
 class CReaderFrame;
 
+// The command words of a table, in order.
+template <class State, size_t N>
+std::vector<std::string> CommandNames(const CommandEntry<State> (&table)[N]) {
+  std::vector<std::string> names;
+  for (const CommandEntry<State> &c : table) { names.push_back(c.name); }
+  return names;
+}
+
+// The words the frame handles in every reader: ":End", ":RedirectToFile" and the header words.
+std::vector<std::string> FrameCommandNames();
+
 // Runs the table's command for the word; false when the word is none of them.
 template <class State, size_t N>
 bool DispatchCommand(const CommandEntry<State> (&table)[N], const std::string &word, State &st,

@@ -20,7 +20,7 @@ void SoilModel(const Words &s, int Len, MainFileState &st) {
   if (sm == SOIL_TWO_LAYER) { layers = 2; }
   if (sm == SOIL_MULTILAYER) {
     if (!st.HasWords(Len, 3, ":SoilModel")) { return; }  // the layer count
-    layers = s_to_i(s[2]);
+    layers = FiniteInteger(s[2], ":SoilModel SOIL_MULTILAYER layer count");
   }
   st.Options.soil_representation = sm;
   st.Options.num_soil_layers = layers;
@@ -33,9 +33,13 @@ void LakeStorage(const Words &s, int, MainFileState &st) {
   st.pModel->SetLakeStorage(st.tmpS[0], st.tmpLev[0]);
 }
 
-void AquiferLayers(const Words &s, int, MainFileState &st) { st.pModel->AddAquiferStateVars(s_to_i(s[1])); }
+void AquiferLayers(const Words &s, int, MainFileState &st) {
+  st.pModel->AddAquiferStateVars(FiniteInteger(s[1], ":AquiferLayers"));
+}
 
-void MultilayerSnow(const Words &s, int, MainFileState &st) { st.pModel->SetNumSnowLayers(s_to_i(s[1])); }
+void MultilayerSnow(const Words &s, int, MainFileState &st) {
+  st.pModel->SetNumSnowLayers(FiniteInteger(s[1], ":MultilayerSnow"));
+}
 
 void DefineHRUGroups(const Words &s, int last_word, MainFileState &st) {
   for (int i = 1; i <= last_word; i++) {

@@ -54,7 +54,7 @@ void EndGauge(JDTState &st) {
 template <void (CGauge::*set)(double)>
 void GaugeValue(JDTState &st, const char *message) {
   CGauge &g = CurrentGauge(st, message);
-  if (st.f.HasWords(2)) { (g.*set)(s_to_d(st.f.s[1])); }
+  if (st.f.HasWords(2)) { (g.*set)(FiniteValue(st.f.s[1], st.f.s[0] + " of gauge " + g.GetName())); }
 }
 void Latitude(JDTState &st) {
   GaugeValue<&CGauge::SetLatitude>(st, "ParseTimeSeriesFile::Latitude specified outside of a :Gauge-:EndGauge statement");
@@ -143,19 +143,25 @@ const char *const kCorrectionMessage =
 
 void RainCorrection(JDTState &st) {
   CGauge &g = CurrentGauge(st, kCorrectionMessage);
-  if (st.f.HasWords(2)) { g.SetProperty("RAINFALL_CORR", s_to_d(st.f.s[1])); }
+  if (st.f.HasWords(2)) {
+    g.SetProperty("RAINFALL_CORR", FiniteValue(st.f.s[1], ":RainCorrection of gauge " + g.GetName()));
+  }
 }
 void SnowCorrection(JDTState &st) {
   CGauge &g = CurrentGauge(st, kCorrectionMessage);
-  if (st.f.HasWords(2)) { g.SetProperty("SNOWFALL_CORR", s_to_d(st.f.s[1])); }
+  if (st.f.HasWords(2)) {
+    g.SetProperty("SNOWFALL_CORR", FiniteValue(st.f.s[1], ":SnowCorrection of gauge " + g.GetName()));
+  }
 }
 void CloudTempRanges(JDTState &st) {
   CGauge &g = CurrentGauge(
       st, "ParseTimeSeriesFile::Cloudcover temperature ranges added before specifying a gauge station and its "
           "properties");
   if (!st.f.HasWords(3)) { return; }
-  g.SetProperty("CLOUD_MIN_RANGE", s_to_d(st.f.s[1]));
-  g.SetProperty("CLOUD_MAX_RANGE", s_to_d(st.f.s[2]));
+  g.SetProperty("CLOUD_MIN_RANGE",
+                FiniteValue(st.f.s[1], ":CloudTempRanges minimum of gauge " + g.GetName()));
+  g.SetProperty("CLOUD_MAX_RANGE",
+                FiniteValue(st.f.s[2], ":CloudTempRanges maximum of gauge " + g.GetName()));
 }
 
 // A monthly normal on one line: exactly 13 words, or at least 13 for the
@@ -168,7 +174,10 @@ void MonthlyNormal(JDTState &st, const char *message, bool more_allowed) {
     return;
   }
   double v[MONTHS_IN_YEAR];
-  for (int m = 0; m < MONTHS_IN_YEAR; m++) { v[m] = s_to_d(st.f.s[m + 1]); }
+  for (int m = 0; m < MONTHS_IN_YEAR; m++) {
+    v[m] = FiniteValue(st.f.s[m + 1],
+                       st.f.s[0] + " month " + std::to_string(m + 1) + " of gauge " + g.GetName());
+  }
   (g.*set)(v);
 }
 void MonthlyAveTemperature(JDTState &st) {
@@ -258,4 +267,12 @@ bool ParseTimeSeriesFile(CModel *&pModel, const optStruct &Options) {
   });
   CheckGaugeLocations(*pModel, Options);
   return true;
+}
+
+std::vector<std::string> TimeSeriesFileCommandNames() {
+  std::vector<std::string> names = CommandNames(kCommands);
+  for (const std::vector<std::string> &more : {GaugeBlockCommandNames(), ObservationCommandNames()}) {
+    names.insert(names.end(), more.begin(), more.end());
+  }
+  return names;
 }

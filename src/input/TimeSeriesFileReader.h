@@ -4,8 +4,14 @@
 // concentration series.
 #pragma once
 
+#include <string>
+#include <vector>
+
 class CModel;
 struct optStruct;
 
 // False only when the file cannot be opened.
 bool ParseTimeSeriesFile(CModel *&pModel, const optStruct &Options);
+
+// The commands the reader dispatches, besides the frame's own.
+std::vector<std::string> TimeSeriesFileCommandNames();

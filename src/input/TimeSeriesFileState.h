@@ -23,3 +23,5 @@ CGauge &CurrentGauge(const JDTState &st, const char *message);
 // The block commands acting on several gauges, and the series that belong to no gauge.
 bool DispatchGaugeBlockCommand(const std::string &word, JDTState &st);
 bool DispatchObservationCommand(const std::string &word, JDTState &st);
+std::vector<std::string> GaugeBlockCommandNames();
+std::vector<std::string> ObservationCommandNames();

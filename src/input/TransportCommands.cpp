@@ -75,7 +75,9 @@ void FixedConcentration(const Words &s, int Len, MainFileState &st) {
                    EXIT_BAD_INPUT_NOTED);
     return;
   }
-  st.pModel->GetTransportModel()->AddDirichletCompartment(s[1], i_stor, kk, s_to_d(s[3]));
+  double concentration = 0.0;
+  if (!ReadFinite(s[3], ":FixedConcentration concentration", concentration)) { return; }
+  st.pModel->GetTransportModel()->AddDirichletCompartment(s[1], i_stor, kk, concentration);
 }
 
 void MassInflux(const Words &s, int Len, MainFileState &st) {

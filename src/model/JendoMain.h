@@ -6,6 +6,8 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "foundation/DateTime.h"
@@ -31,6 +33,20 @@ bool CheckForStopfile(ModelT &model, const optStruct &Options, const time_struct
   model.CloseOutputStreams();
   ExitGracefully("CheckForStopfile: simulation interrupted by user using stopfile", EXIT_FINISHED);
   return true;
+}
+
+// Runs the whole program. An allocation that fails where no caller catches
+// it with a message of its own ends through the no-memory exit, status 1,
+// never an abort (a vector asked for more than it can hold counts as one).
+template <class Body>
+void RunWithNoMemoryExit(Body body) {
+  try {
+    body();
+  } catch (const std::bad_alloc &) {
+    ExitGracefully("main::Out of memory", EXIT_NO_MEMORY);
+  } catch (const std::length_error &) {
+    ExitGracefully("main::Out of memory", EXIT_NO_MEMORY);
+  }
 }
 
 // Derived parameters, forcings, diagnostics and output rows of model time 0.

@@ -209,6 +209,11 @@ void CModel::AddAquiferStateVars(int nLayers) {
 void CModel::SetNumSnowLayers(int nLayers) {
   ExitGracefullyIf(nLayers < 0, "CModel::SetNumSnowLayers: cannot set negative number of snow layers",
                    EXIT_BAD_INPUT);
+  // Checked before the lists are made: a count read from a file may ask for any size.
+  ExitGracefullyIf(
+      nLayers > MAX_SV_LAYERS,
+      "CModel::SetNumSnowLayers: no more than " + std::to_string(MAX_SV_LAYERS) + " snow layers are allowed",
+      EXIT_BAD_INPUT);
   std::vector<sv_type> types(static_cast<size_t>(nLayers), SNOW);
   std::vector<int> layers(static_cast<size_t>(nLayers));
   for (int m = 0; m < nLayers; m++) {

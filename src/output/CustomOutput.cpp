@@ -150,7 +150,8 @@ void CCustomOutput::InitializeCustomOutput(const optStruct &Options) {
     _waterIndex = _pModel->GetTransportModel()->GetWaterStorIndexFromLayer(_pModel->GetStateVarLayer(_svIndex));
   }
 
-  // Steps of one period, for the order statistics that keep every sample.
+  // Steps of one period, for the order statistics that keep every sample: a
+  // period holds the steps that start in it, at most ceil(length / dt).
   double period_days = 0.0;
   switch (_timeAgg) {
     case DAILY: period_days = 1.0; break;
@@ -186,6 +187,7 @@ void CCustomOutput::InitializeCustomOutput(const optStruct &Options) {
   }
   for (int k = 0; k < _numUnits; k++) { ResetBuffer(k); }
   _numSamples = 0;
+  _stepsTaken = 0;
 }
 
 void CCustomOutput::ResetBuffer(int k) {
@@ -201,9 +203,7 @@ void CCustomOutput::ResetBuffer(int k) {
   }
 }
 
-void CCustomOutput::CloseFiles() {
-  if (_stream.is_open()) { _stream.close(); }
-}
+bool CCustomOutput::CloseFiles() { return _file.Close(); }
 
 int CCustomOutput::ColumnsPerUnit() const {
   switch (_aggStat) {

@@ -17,6 +17,7 @@
 #include "foundation/KeywordTable.h"
 #include "foundation/StateVariables.h"
 #include "output/CustomOutputStatistics.h"
+#include "output/OutputFile.h"
 
 class CModel;
 struct optStruct;
@@ -70,13 +71,16 @@ class CCustomOutput {
   // statistic it cannot gather and for constituent concentrations over
   // anything but single HRUs.
   void InitializeCustomOutput(const optStruct &Options);
-  // Opens the file and writes its header; a file that cannot be created is
-  // warned about, and this output then writes nothing.
+  // Opens the file and writes its header; stops the run, as the standard
+  // files do, when the file cannot be created or written.
   void WriteFileHeader(const optStruct &Options);
   // One step, with the time record of its end: a sample of every unit, and
-  // a row when the step ends a period.
+  // a row when the step ends a period. The caller checks WriteFailed().
   void WriteCustomOutput(const time_struct &tt, const optStruct &Options);
-  void CloseFiles();
+  bool WriteFailed() const { return _file.Failed(); }  // a header or row since the opening was lost
+  // True when every write went through and the file closed cleanly (or was
+  // not open); may be called more than once.
+  bool CloseFiles();
 
   diagnostic GetVariableKind() const { return _varKind; }
   sv_type GetSVType() const { return _svType; }
@@ -126,10 +130,12 @@ class CCustomOutput {
   int _numUnits = 1;
   int _bufferLength = 0;
   int _numSamples = 0;
+  long long _stepsTaken = 0;  // calls after model time 0: the step count fixes the daily periods
   std::array<int, MAX_HISTOGRAM_BINS> _histCounts{};
 
   const CModel *_pModel;  // borrowed
-  std::ofstream _stream;
+  OutputFile _file;
+  std::ofstream &_stream = _file.Stream();  // headers and rows
 
   void WriteCSVFileHeader();
   void WriteEnSimFileHeader(const optStruct &Options);
@@ -142,6 +148,7 @@ class CCustomOutput {
   std::string UnitLabel(int k) const;
   double Sample(int k) const;
   bool PeriodEnds(const time_struct &tt, const optStruct &Options) const;
+  double LabelTime(const time_struct &tt, const optStruct &Options) const;  // model time naming a closed period
   void ResetBuffer(int k);
   void WriteStatistic(int k, char sep);
 };

@@ -62,14 +62,18 @@ const char *TimeHeadings(time_agg period) {
 
 }  // namespace
 
+// A custom output whose rows would be lost stops the run as a standard file does.
 void CCustomOutput::WriteFileHeader(const optStruct &Options) {
-  _stream.open(_fileName, std::ios::out | std::ios::trunc);
-  if (!_stream.is_open()) { WriteWarning("CCustomOutput::WriteFileHeader: Unable to create file " + _fileName, true); }
+  const char *const caller = "CCustomOutput::WriteFileHeader";
+  if (!_file.Create(_fileName)) {
+    ExitGracefully(std::string(caller) + ": Unable to create file " + _fileName, EXIT_FILE_OPEN_FAILED);
+  }
   if (Options.output_format == OUTPUT_ENSIM) {
     WriteEnSimFileHeader(Options);
   } else {
     WriteCSVFileHeader();
   }
+  if (_file.Failed()) { StopForFailedWrite(caller, _fileName); }
 }
 
 void CCustomOutput::WriteCSVFileHeader() {

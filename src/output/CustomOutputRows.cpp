@@ -34,24 +34,48 @@ void CCustomOutput::WriteEnSimCustomOutput(const time_struct &tt, const optStruc
   WriteRow(tt, Options, true, ' ');
 }
 
+namespace {
+// A day holds the steps that start in it (days counted in model time from
+// the start). Step n runs from (n - 1) dt to n dt; its ends come from the
+// step count, not from the running sum of the steps, and the slack lets an
+// end that falls on a whole day by rounding count as on it.
+struct StepSpan {
+  double start, end;
+};
+StepSpan SpanOfStep(long long n, double dt) { return {static_cast<double>(n - 1) * dt, static_cast<double>(n) * dt}; }
+double DayOf(double t, double dt) { return std::floor(t + 1.0e-6 * dt); }
+}  // namespace
+
 bool CCustomOutput::PeriodEnds(const time_struct &tt, const optStruct &Options) const {
-  const double t = tt.model_time;
-  const double half_step = Options.timestep / 2.0;
   switch (_timeAgg) {
-    case DAILY: return std::fabs(std::floor(t) - t) < half_step || std::fabs(std::ceil(t) - t) < half_step;
+    case DAILY: {
+      // The first step that ends at or after the end of its day closes it.
+      const StepSpan step = SpanOfStep(_stepsTaken, Options.timestep);
+      return DayOf(step.end, Options.timestep) > DayOf(step.start, Options.timestep);
+    }
     case MONTHLY:
     case YEARLY: {
       // The first step that ends in a new month (year) ends the period, so a
       // step over a day closes it as a daily one does, and the later steps
       // of the 1st stay in the new period.
       time_struct start;
-      JulianConvert(t - Options.timestep, Options.julian_start_day, Options.julian_start_year, start);
+      JulianConvert(tt.model_time - Options.timestep, Options.julian_start_day, Options.julian_start_year, start);
       if (start.year != tt.year) { return true; }
       return _timeAgg == MONTHLY && start.month != tt.month;
     }
     case CONTINUOUS: return true;
     default: return false;
   }
+}
+
+// The day before the step's end names the period that ends; steps shorter
+// than a day name the day they started in, so that no two days share a date;
+// a step over a day names its start for a month or a year.
+double CCustomOutput::LabelTime(const time_struct &tt, const optStruct &Options) const {
+  const double dt = Options.timestep;
+  if (_timeAgg != DAILY) { return tt.model_time - Max(1.0, dt); }
+  if (dt >= 1.0) { return tt.model_time - 1.0; }
+  return DayOf(SpanOfStep(_stepsTaken, dt).start, dt);
 }
 
 double CCustomOutput::Sample(int k) const {
@@ -87,14 +111,12 @@ double CCustomOutput::Sample(int k) const {
 void CCustomOutput::WriteRow(const time_struct &tt, const optStruct &Options, bool ensim, char sep) {
   const double t = tt.model_time;
   if (t == 0.0) { return; }  // the call before the first step gathers nothing
+  _stepsTaken++;
 
   const bool ends = PeriodEnds(tt, Options);
   if (ends) {
-    // The period that ends is labelled by a moment inside it: the day before
-    // the step's end, or the step's start when a step is longer than a day.
-    const double back = _timeAgg == DAILY ? 1.0 : Max(1.0, Options.timestep);
     time_struct prev;
-    JulianConvert(t - back, Options.julian_start_day, Options.julian_start_year, prev);
+    JulianConvert(LabelTime(tt, Options), Options.julian_start_day, Options.julian_start_year, prev);
     const std::string ymd = std::to_string(prev.year) + "-" + std::to_string(prev.month) + "-" +
                             std::to_string(prev.day_of_month);
     switch (_timeAgg) {

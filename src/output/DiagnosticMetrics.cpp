@@ -14,6 +14,10 @@ struct Sample {
   double o, m, w;
 };
 
+// A weight that is missing (blank) or below 0 leaves its sample out: a
+// weight series shorter than its observation is blank past its end.
+double WeightOf(double w) { return w > 0.0 ? w : 0.0; }
+
 // Reads sample i of the three series; valid when both values are given and
 // the weight is not 0, all compared exactly.
 class Samples {
@@ -22,7 +26,7 @@ class Samples {
   int Count() const { return _n; }
   Sample At(int i) const {
     return {_s.observed.GetSampledValue(i), _s.modelled.GetSampledValue(i),
-            _s.weights == nullptr ? 1.0 : _s.weights->GetSampledValue(i)};
+            _s.weights == nullptr ? 1.0 : WeightOf(_s.weights->GetSampledValue(i))};
   }
   static bool Valid(const Sample &x) { return x.o != BLANK && x.m != BLANK && x.w != 0.0; }
 

@@ -5,7 +5,7 @@
 // belong to the same time and are read side by side, by index alone, for i
 // from 0 to the observed series' number of samples - 1. Index i is valid when
 // neither o_i nor m_i is BLANK_DATA and w_i is not 0 (w_i = 1 without a
-// weight series; a negative weight counts). Sums run over the valid indices;
+// weight series; a blank or negative weight is 0). Sums run over the valid indices;
 // W = sum of w. Nothing is guarded: an empty set of valid indices or a zero
 // denominator gives what the floating-point division gives.
 #pragma once

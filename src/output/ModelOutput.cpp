@@ -123,11 +123,18 @@ void CModel::WriteOutputFileHeaders(const optStruct &Options) {
 
 namespace {
 // A run that cannot write its outputs ends as the stop file ends it, with
-// the model state saved, and then reports the file that failed.
+// the model state saved, and then reports the file that failed first: a
+// state that cannot be saved as well (a full disk) is only warned about.
 void StopAfterFailedWrite(CModel &model, ModelOutputState &out, const optStruct &Options, const time_struct &tt,
                         const std::string &path, bool opened) {
   out.stopping = true;
-  model.WriteMajorOutput("solution", Options, tt, true);
+  const MajorOutputResult saved = WriteMajorOutputFiles(model, "solution", Options, tt, true);
+  if (saved.result != SaveResult::SAVED) {
+    const char *const caller = "CModel::WriteMajorOutput";
+    WriteWarning(saved.result == SaveResult::NOT_OPENED ? UnopenedFileMessage(caller, saved.path)
+                                                        : FailedWriteMessage(caller, saved.path),
+                 true);
+  }
   model.CloseOutputStreams();
   if (opened) {
     StopForFailedWrite(ROWS_CALLER, path);
@@ -212,7 +219,10 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
     }
   }
 
-  for (const std::unique_ptr<CCustomOutput> &pCO : _aCustomOutputs) { pCO->WriteCustomOutput(tt, Options); }
+  for (const std::unique_ptr<CCustomOutput> &pCO : _aCustomOutputs) {
+    pCO->WriteCustomOutput(tt, Options);
+    if (pCO->WriteFailed()) { StopAfterFailedWrite(*this, out, Options, tt, pCO->GetFileName(), true); }
+  }
 
   if (_nextOutputTime < static_cast<int>(_aOutputTimes.size()) &&
       t > _aOutputTimes[_nextOutputTime] - 0.5 * Options.timestep) {
@@ -229,11 +239,14 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
 }
 
 void CModel::CloseOutputStreams() {
-  for (const std::unique_ptr<CCustomOutput> &pCO : _aCustomOutputs) { pCO->CloseFiles(); }
+  std::string failed;  // the first file whose last writes or close went wrong
+  for (const std::unique_ptr<CCustomOutput> &pCO : _aCustomOutputs) {
+    if (!pCO->CloseFiles() && failed.empty()) { failed = pCO->GetFileName(); }
+  }
   const std::string transport_failed = _pTransportModel->CloseOutputFiles();
+  if (failed.empty()) { failed = transport_failed; }
   if (_pOutput == nullptr) { return; }
   ModelOutputState &out = *_pOutput;
-  std::string failed = transport_failed;
   for (OutputFile *file : {&out.storage, &out.hydrographs, &out.forcings, &out.row_file}) {
     const bool was_open = file->IsOpen();
     if (!file->Close() && was_open && failed.empty()) { failed = file->Path(); }

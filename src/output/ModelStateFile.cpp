@@ -44,27 +44,31 @@ void WriteModelStateFile(std::ostream &out, const CModel &model, const time_stru
 }
 
 SaveResult SaveModelStateFile(const std::string &path, const CModel &model, const time_struct &tt) {
-  OutputFile state;
-  if (!state.Create(path)) { return SaveResult::NOT_OPENED; }
-  WriteModelStateFile(state.Stream(), model, tt);
-  return state.Close() ? SaveResult::SAVED : SaveResult::NOT_WRITTEN;
+  return SaveWholeFile(path, [&](std::ostream &out) { WriteModelStateFile(out, model, tt); });
 }
 
 // The state first: a report that cannot be written must not cost the run
 // its final state.
-void CModel::WriteMajorOutput(const std::string &solfile, const optStruct &Options, const time_struct &tt,
-                              bool final) const {
-  const char *const caller = "CModel::WriteMajorOutput";
+MajorOutputResult WriteMajorOutputFiles(const CModel &model, const std::string &solfile, const optStruct &Options,
+                                        const time_struct &tt, bool final) {
   const std::string path = FilenamePrepare(solfile + ".jdc", Options);
-  const SaveResult saved = SaveModelStateFile(path, *this, tt);
-  if (saved == SaveResult::NOT_OPENED) { StopForUnopenedFile(caller, path); }
-  if (saved == SaveResult::NOT_WRITTEN) { StopForFailedWrite(caller, path); }
+  const SaveResult saved = SaveModelStateFile(path, model, tt);
+  if (saved != SaveResult::SAVED) { return {saved, path}; }
 
   if (final && Options.write_parameters) {
     const std::string params_path = FilenamePrepare("parameters.csv", Options);
     OutputFile params;
-    if (!params.Create(params_path)) { StopForUnopenedFile(caller, params_path); }
+    if (!params.Create(params_path)) { return {SaveResult::NOT_OPENED, params_path}; }
     WriteParametersFile(params.Stream());
-    if (!params.Close()) { StopForFailedWrite(caller, params_path); }
+    if (!params.Close()) { return {SaveResult::NOT_WRITTEN, params_path}; }
   }
+  return {};
+}
+
+void CModel::WriteMajorOutput(const std::string &solfile, const optStruct &Options, const time_struct &tt,
+                              bool final) const {
+  const char *const caller = "CModel::WriteMajorOutput";
+  const MajorOutputResult written = WriteMajorOutputFiles(*this, solfile, Options, tt, final);
+  if (written.result == SaveResult::NOT_OPENED) { StopForUnopenedFile(caller, written.path); }
+  if (written.result == SaveResult::NOT_WRITTEN) { StopForFailedWrite(caller, written.path); }
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
+#include <ostream>
 #include <string>
 
 class OutputFile {
@@ -26,7 +28,16 @@ class OutputFile {
   std::string _path;
 };
 
-// The stops for files that cannot be written. Both name the caller and the
-// path; the run ends with exit status 1.
-void StopForUnopenedFile(const std::string &caller, const std::string &path);  // "Unable to open ..."
-void StopForFailedWrite(const std::string &caller, const std::string &path);   // "Unable to write ..."
+// Writes a file that replaces an older one only once it is whole: under a
+// temporary name in the same folder, renamed over the older file after the
+// last write, the flush and the close went through. On any failure the
+// temporary file is removed and the older file is left as it was.
+enum class SaveResult { SAVED, NOT_OPENED, NOT_WRITTEN };
+SaveResult SaveWholeFile(const std::string &path, const std::function<void(std::ostream &)> &write);
+
+// The messages for files that cannot be written, naming the caller and the
+// path, and the stops with them; the run ends with exit status 1.
+std::string UnopenedFileMessage(const std::string &caller, const std::string &path);  // "Unable to open ..."
+std::string FailedWriteMessage(const std::string &caller, const std::string &path);   // "Unable to write ..."
+void StopForUnopenedFile(const std::string &caller, const std::string &path);
+void StopForFailedWrite(const std::string &caller, const std::string &path);

@@ -71,11 +71,12 @@ class BlockReader {
   void Echo(const std::string &text) const {
     if (_noisy) { std::cout << text << std::endl; }
   }
-  // A row count: the first word of the line, never below 0.
+  // A row count: the first word of the line, never below 0. Nothing is
+  // allocated by it: the tables grow with the rows that really follow.
   int RowCount(const std::string &command) {
     Require(command);
     NeedWords(1, command + " needs its number of rows");
-    const int N = s_to_i(s[0]);
+    const int N = FiniteInteger(s[0], command + " number of rows");
     return N < 0 ? 0 : N;
   }
 
@@ -111,24 +112,25 @@ void ReadPowerLaw(BlockReader &r, const std::string &command, double &a, double 
   r.Require(command);
   if (linear) {
     r.NeedWords(1, command + " LINEAR needs its coefficient");
-    a = s_to_d(r.s[0]);
+    a = FiniteValue(r.s[0], command + " coefficient");
     b = 1.0;
   } else if (r.Len >= 2) {
-    a = s_to_d(r.s[0]);
-    b = s_to_d(r.s[1]);
+    a = FiniteValue(r.s[0], command + " coefficient");
+    b = FiniteValue(r.s[1], command + " exponent");
   }
   ReadClosingLine(r, command);
 }
 
 void ReadLookupTable(BlockReader &r, const std::string &command, StageTable &t) {
   const int N = r.RowCount(command);
-  t.stages.assign(N, 0.0);
-  t.values.assign(N, 0.0);
+  const std::string stage = command + " LOOKUP_TABLE stage", value = command + " LOOKUP_TABLE value";
+  t.stages.clear();
+  t.values.clear();
   for (int i = 0; i < N; i++) {
     r.Require(command);
     r.NeedWords(2, command + " LOOKUP_TABLE row needs a stage and a value");
-    t.stages[i] = s_to_d(r.s[0]);
-    t.values[i] = s_to_d(r.s[1]);
+    t.stages.push_back(FiniteValue(r.s[0], stage));
+    t.values.push_back(FiniteValue(r.s[1], value));
   }
   ReadClosingLine(r, command);
 }
@@ -169,16 +171,15 @@ void NextDataRow(BlockReader &r, const std::string &command, int nWords, const s
 void ReadStageRelations(BlockReader &r, ReservoirBlock &b) {
   const std::string command = ":StageRelations";
   const int N = r.RowCount(command);
-  b.Q.stages.assign(N, 0.0);
-  b.Q.values.assign(N, 0.0);
-  b.V = b.A = b.Q;
+  b.Q = b.V = b.A = StageTable();
   for (int i = 0; i < N; i++) {
     NextDataRow(r, command, 4, ":StageRelations row needs stage, outflow, volume and area");
-    b.Q.stages[i] = b.V.stages[i] = b.A.stages[i] = s_to_d(r.s[0]);
-    b.Q.values[i] = s_to_d(r.s[1]);
-    b.V.values[i] = s_to_d(r.s[2]);
-    b.A.values[i] = s_to_d(r.s[3]);
+    b.Q.stages.push_back(FiniteValue(r.s[0], ":StageRelations stage"));
+    b.Q.values.push_back(FiniteValue(r.s[1], ":StageRelations outflow"));
+    b.V.values.push_back(FiniteValue(r.s[2], ":StageRelations volume"));
+    b.A.values.push_back(FiniteValue(r.s[3], ":StageRelations area"));
   }
+  b.V.stages = b.A.stages = b.Q.stages;
   ReadClosingLine(r, command);
   b.kind = ResKind::TABLE;
 }
@@ -188,23 +189,25 @@ void ReadVaryingStageRelations(BlockReader &r, ReservoirBlock &b) {
   const int N = r.RowCount(command);
   r.Require(command);
   r.NeedWords(1, ":VaryingStageRelations needs a line of the days from which each outflow column applies");
-  const int M = r.Len;
+  const int M = r.Len;  // words of one line: at most 500 columns
   b.days.assign(M, 0);
-  for (int j = 0; j < M; j++) { b.days[j] = s_to_i(r.s[j]); }
-  b.stages.assign(N, 0.0);
-  b.volumes.assign(N, 0.0);
-  b.areas.assign(N, 0.0);
-  b.Qtables.assign(M, std::vector<double>(N, 0.0));
+  for (int j = 0; j < M; j++) { b.days[j] = FiniteInteger(r.s[j], ":VaryingStageRelations day"); }
+  b.stages.clear();
+  b.volumes.clear();
+  b.areas.clear();
+  b.Qtables.assign(M, std::vector<double>());
   for (int i = 0; i < N; i++) {
     do {
       r.Require(command);
     } while (r.Len > 0 && r.s[0][0] == '#');
     ExitGracefullyIf(r.Len < M + 3, "CReservoir::Parse: improper number of columns in :VaryingStageRelations command",
                      EXIT_BAD_INPUT);
-    b.stages[i] = s_to_d(r.s[0]);
-    b.volumes[i] = s_to_d(r.s[1]);
-    b.areas[i] = s_to_d(r.s[2]);
-    for (int j = 0; j < M; j++) { b.Qtables[j][i] = s_to_d(r.s[3 + j]); }
+    b.stages.push_back(FiniteValue(r.s[0], ":VaryingStageRelations stage"));
+    b.volumes.push_back(FiniteValue(r.s[1], ":VaryingStageRelations volume"));
+    b.areas.push_back(FiniteValue(r.s[2], ":VaryingStageRelations area"));
+    for (int j = 0; j < M; j++) {
+      b.Qtables[j].push_back(FiniteValue(r.s[3 + j], ":VaryingStageRelations outflow"));
+    }
   }
   ReadClosingLine(r, command);
   b.kind = ResKind::VARYING;

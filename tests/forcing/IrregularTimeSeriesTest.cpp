@@ -25,7 +25,7 @@ std::unique_ptr<CIrregularTimeSeries> Observations(const std::vector<Stamp> &sta
     days.push_back(s.day);
     years.push_back(s.year);
   }
-  return std::make_unique<CIrregularTimeSeries>("HYDROGRAPH", "12", "obs.rvt", values.data(), days.data(),
+  return std::make_unique<CIrregularTimeSeries>("HYDROGRAPH", "12", "obs.jdt", values.data(), days.data(),
                                                 years.data(), static_cast<int>(stamps.size()));
 }
 
@@ -43,7 +43,7 @@ const std::vector<Stamp> kYear2000 = {
 TEST(IrregularTimeSeriesTest, ObservationTimesAndThePeriodRun) {
   auto ts = Observations(kYear2000);
   EXPECT_EQ(ts->GetType(), CTimeSeriesABC::TS_IRREGULAR);
-  EXPECT_EQ(ts->GetSourceFile(), "obs.rvt");
+  EXPECT_EQ(ts->GetSourceFile(), "obs.jdt");
   ts->Initialize(0.0, 2000, 366.0, 1.0, true);
   const double times[] = {-1.0, 0.0, 59.5, 365.0, 366.0};
   ASSERT_EQ(ts->GetNumValues(), 5);

@@ -36,7 +36,7 @@ std::vector<double> Ramp(int n, double first, double step) {
 
 std::unique_ptr<CTimeSeries> Series(const std::vector<double> &v, double interval, double start_day = 0.0,
                                     int start_year = 2001, bool pulse = true) {
-  return std::make_unique<CTimeSeries>("RAINFALL", "gauge1", "met.rvt", start_day, start_year, interval, v,
+  return std::make_unique<CTimeSeries>("RAINFALL", "gauge1", "met.jdt", start_day, start_year, interval, v,
                                        pulse);
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "foundation/Constants.h"
+#include "foundation/ErrorExit.h"
 #include "foundation/TextConversions.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -152,6 +154,51 @@ TEST(TextConversionsTest, AutoOrDoubleMarkers) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.word);
     EXPECT_EQ(AutoOrDouble(c.word), c.expected);
+  }
+}
+
+// A quantity's word that reads NaN or an infinity is recorded, once, naming
+// what it stands for, and reads 0; every finite reading, the markers and the
+// blank-data value included, passes as s_to_d and AutoOrDouble give it.
+TEST(TextConversionsTest, QuantityWordsMustBeFinite) {
+  struct Case {
+    std::string word;
+    double value;          // FiniteValue and ReadFinite
+    int integer;           // FiniteInteger
+    double auto_or_value;  // FiniteAutoOrDouble
+    bool refused;
+  };
+  const Case cases[] = {
+      {"2.5", 2.5, 2, 2.5, false},
+      {"-1.2345", -1.2345, -1, -1.2345, false},
+      {"1e-999", 0.0, 0, 0.0, false},
+      {"abc", 0.0, 0, 0.0, false},
+      {"1e300", 1e300, INT_MAX, 1e300, false},
+      {"_AUTO", 0.0, 0, PARAM_AUTO, false},
+      {"_DEF", 0.0, 0, PARAM_FROM_TEMPLATE, false},
+      {"nan", 0.0, 0, 0.0, true},
+      {"-NaN", 0.0, 0, 0.0, true},
+      {"nan(7)", 0.0, 0, 0.0, true},
+      {"inf", 0.0, 0, 0.0, true},
+      {"-Infinity", 0.0, 0, 0.0, true},
+      {"INFILTRATION", 0.0, 0, 0.0, true},
+      {"1e999", 0.0, 0, 0.0, true},
+      {"-1e999", 0.0, 0, 0.0, true},
+      {"0x1p99999", 0.0, 0, 0.0, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.word);
+    ScopedOutputDir dir;
+    double value = -1.0;
+    EXPECT_EQ(ReadFinite(c.word, ":Thing", value), !c.refused);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(FiniteValue(c.word, ":Thing"), c.value);
+    EXPECT_EQ(FiniteInteger(c.word, ":Thing"), c.integer);
+    EXPECT_EQ(FiniteAutoOrDouble(c.word, ":Thing"), c.auto_or_value);
+    EXPECT_EQ(GetNumRecordedErrors(), c.refused ? 4 : 0);
+    if (c.refused) {
+      EXPECT_EQ(LastLine(dir.ErrorsFilePath()), "ERROR : :Thing must be a finite number, not " + c.word);
+    }
   }
 }
 

@@ -64,7 +64,8 @@ struct RunResult {
   std::vector<std::string> errors_file;
 };
 
-RunResult RunEdited(const ScopedOutputDir &dir, const CatalogueRow &row) {
+// A refused run leaves its inputs as they were and writes nothing but the errors file.
+RunResult RunEdited(const ScopedOutputDir &dir, const CatalogueRow &row, bool refused = true) {
   const std::string fixtures = std::string(JENDO_FIXTURES) + "/tiny/";
   std::vector<std::pair<std::string, std::string>> inputs;
   for (const char *ext : kExtensions) {
@@ -83,6 +84,7 @@ RunResult RunEdited(const ScopedOutputDir &dir, const CatalogueRow &row) {
   r.status = RunCommand("cd '" + dir.Path() + "' && '" + std::string(JENDO_EXE) + "' tiny -o out/ < /dev/null 2>&1",
                         r.console);
   r.errors_file = ReadLines(dir.Path() + "out/Jendo_errors.txt");
+  if (!refused) { return r; }
 
   for (const auto &in : inputs) {
     EXPECT_EQ(ReadTextFile(dir.Path() + "tiny." + in.first), in.second) << "tiny." << in.first << " was changed";
@@ -170,7 +172,7 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
       {"a command needing the model before :SoilModel", "jdi", INSERT, ":Method", ":AquiferLayers 2",
        ":AquiferLayers command must be after :SoilModel command in .jdi file."},
       {"a process after the list is closed", "jdi", INSERT, ":EndHydrologicProcesses",
-       ":Flush RAVEN_DEFAULT PONDED_WATER SNOW", "ParseMainInputFile: the :Precipitation of line 12 is not connected to SNOW"},
+       ":Flush FLUSH_ALL PONDED_WATER SNOW", "ParseMainInputFile: the :Precipitation of line 12 is not connected to SNOW"},
       {"a cascade of 201 stores", "jdi", INSERT, ":Baseflow", [] {
          std::string c = ":-->Cascade";
          for (int i = 0; i < 201; i++) { c += " SOIL[0]"; }
@@ -307,4 +309,177 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
        "Unrecognized command in .jdt file: |1|", "is wrong length"},
   };
   for (const CatalogueRow &row : rows) { CheckRow(row); }
+}
+
+// A reservoir at the outlet of the tiny model's one sub-basin; {ROWS} stands
+// for its :StageRelations rows (stage, outflow, volume, area).
+std::string ReservoirBlock(const std::string &rows) {
+  return ":Reservoir R1\n  :SubBasinID 1\n  :HRUID 1\n  :StageRelations\n" + rows +
+         "\n  :EndStageRelations\n"
+         ":EndReservoir";
+}
+const std::string kStageRows = "    3\n    0 0 0 1000\n    1 1 1000 1000\n    2 5 2000 1000";
+
+// Ten days of a series with one word changed.
+std::string Series(const std::string &command, const std::string &word) {
+  return command + "\n  2001-01-01 00:00:00 1.0 10\n  1.0 2.0 3.0 " + word +
+         " 5.0 6.0 7.0 8.0 9.0 10.0\n:End" +
+         command.substr(1,
+                        command.find(' ') == std::string::npos ? std::string::npos : command.find(' ') - 1);
+}
+
+TEST(BadInputCatalogueTest, ANonFiniteWordIsRefusedWhereverANumberIsRead) {
+  const CatalogueRow rows[] = {
+      // ---- main model file: control, structure, output, processes ----
+      {"a time step NAN", "jdi", REPLACE, ":TimeStep", ":TimeStep NAN",
+       ":TimeStep must be a finite number, not NAN"},
+      {"a duration INF", "jdi", REPLACE, ":Duration", ":Duration INF",
+       ":Duration must be a finite number, not INF"},
+      {"a start day nan", "jdi", INSERT, ":StartDate", ":JulianStartDay nan",
+       ":JulianStartDay must be a finite number, not nan"},
+      {"a snow layer count INF", "jdi", INSERT, ":SoilModel", ":MultilayerSnow INF",
+       ":MultilayerSnow must be a finite number, not INF"},
+      {"an output interval inf", "jdi", INSERT, ":Method", ":OutputInterval inf",
+       ":OutputInterval must be a finite number, not inf"},
+      {"a split fraction nan", "jdi", INSERT, ":Baseflow",
+       ":Split RAVEN_DEFAULT PONDED_WATER SOIL[0] SURFACE_WATER nan",
+       ":Split fraction must be a finite number, not nan"},
+      // ---- class-properties file: classes, profiles, tables, globals, channels ----
+      {"a soil parameter nan", "jdp", REPLACE, "LOAM, 0.2", "  LOAM, nan",
+       ":SoilParameterList BASEFLOW_COEFF of LOAM must be a finite number, not nan"},
+      {"a land-use parameter -inf", "jdp", REPLACE, "FIELD, 0.5", "  FIELD, -inf",
+       ":LandUseParameterList PARTITION_COEFF of FIELD must be a finite number, not -inf"},
+      {"a soil class content inf", "jdp", REPLACE, "LOAM 0.4", "  LOAM 0.4 0.2 0.4 inf",
+       ":SoilClasses LOAM ORG_CON must be a finite number, not inf"},
+      {"a leaf area NaN", "jdp", REPLACE, "GRASS 0.5", "  GRASS 0.5 NaN 5.0",
+       ":VegetationClasses GRASS MAX_LAI must be a finite number, not NaN"},
+      {"a horizon thickness nan", "jdp", REPLACE, "ONE_METRE 1", "  ONE_METRE 1 LOAM nan",
+       ":SoilProfiles ONE_METRE thickness must be a finite number, not nan"},
+      {"a global parameter infinity", "jdp", INSERT, ":EndLandUseParameterList",
+       ":GlobalParameter RAINSNOW_TEMP infinity",
+       ":GlobalParameter RAINSNOW_TEMP must be a finite number, not infinity"},
+      {"a survey point nan", "jdp", INSERT, ":EndLandUseParameterList",
+       ":ChannelProfile C\n :Bedslope 0.01\n :SurveyPoints\n 0 5\n nan 0\n 10 5\n :EndSurveyPoints\n"
+       " :RoughnessZones\n 0 0.03\n :EndRoughnessZones\n:EndChannelProfile",
+       ":SurveyPoints x must be a finite number, not nan"},
+      // ---- HRU file: sub-basins, HRUs, reservoirs ----
+      {"an HRU latitude nan", "jdh", REPLACE, "2, 20.0",
+       "2, 20.0, 260, nan, -80.01, 1, FIELD, GRASS, ONE_METRE, [NONE], [NONE], 5, 180",
+       ":HRUs LATITUDE must be a finite number, not nan"},
+      {"an HRU elevation nan", "jdh", REPLACE, "2, 20.0",
+       "2, 20.0, nan, 45.01, -80.01, 1, FIELD, GRASS, ONE_METRE, [NONE], [NONE], 5, 180",
+       ":HRUs ELEVATION must be a finite number, not nan"},
+      {"an HRU area inf", "jdh", REPLACE, "2, 20.0",
+       "2, inf, 260, 45.01, -80.01, 1, FIELD, GRASS, ONE_METRE, [NONE], [NONE], 5, 180",
+       ":HRUs AREA must be a finite number, not inf"},
+      {"an HRU aspect 1e999", "jdh", REPLACE, "2, 20.0",
+       "2, 20.0, 260, 45.01, -80.01, 1, FIELD, GRASS, ONE_METRE, [NONE], [NONE], 5, 1e999",
+       ":HRUs ASPECT must be a finite number, not 1e999"},
+      {"a reach length nan", "jdh", REPLACE, "1, Tiny", "1, Tiny, -1, NONE, nan, 1",
+       ":SubBasins REACH_LENGTH must be a finite number, not nan"},
+      {"a reservoir row nan", "jdh", INSERT, ":EndHRUs",
+       ReservoirBlock("    3\n    0 0 0 1000\n    1 nan 1000 1000\n    2 5 2000 1000"),
+       ":StageRelations outflow must be a finite number, not nan"},
+      // ---- initial-conditions file: states, flows, stages ----
+      {"a uniform store nan", "jdc", REPLACE, "SOIL[0]", ":UniformInitialConditions SOIL[0] nan",
+       ":UniformInitialConditions SOIL[0] must be a finite number, not nan"},
+      {"a table store inf", "jdc", INSERT, "SOIL[0]",
+       ":HRUStateVariableTable\n :Attributes SOIL[0]\n 1 5\n 2 inf\n:EndHRUStateVariableTable",
+       ":HRUStateVariableTable SOIL[0] must be a finite number, not inf"},
+      {"a basin outflow nan", "jdc", INSERT, "SOIL[0]",
+       ":BasinInitialConditions\n 1 nan\n:EndBasinInitialConditions",
+       ":BasinInitialConditions outflow of sub-basin 1 must be a finite number, not nan"},
+      {"a reservoir stage nan", "jdc", INSERT, "SOIL[0]", ":InitialReservoirStage 1 nan",
+       ":InitialReservoirStage must be a finite number, not nan"},
+      {"a flow history -inf", "jdc", INSERT, "SOIL[0]",
+       ":BasinStateVariables\n :BasinIndex 1\n :Qout,2,1.0,-inf,1.0\n:EndBasinStateVariables",
+       ":Qout history value must be a finite number, not -inf"},
+      // ---- time-series file: forcing series, gauges, observations, inflows ----
+      {"a precipitation sample nan", "jdt", REPLACE, "5.0 5.0 5.0",
+       "    5.0 5.0 5.0 nan 5.0 5.0 5.0 5.0 5.0 5.0",
+       "A value of time series PRECIP must be a finite number, not nan"},
+      {"a series interval nan", "jdt", REPLACE, "1.0 100", "    2001-01-01 00:00:00 nan 100",
+       "The interval of time series PRECIP must be a finite number, not nan"},
+      {"a gauge elevation inf", "jdt", REPLACE, ":Elevation", "  :Elevation inf",
+       ":Elevation of gauge Station must be a finite number, not inf"},
+      {"an observed flow nan", "jdt", INSERT, ":EndGauge", Series(":ObservationData HYDROGRAPH 1", "nan"),
+       "A value of time series HYDROGRAPH 1 must be a finite number, not nan"},
+      {"an observation weight inf", "jdt", INSERT, ":EndGauge",
+       Series(":ObservationData HYDROGRAPH 1", "4.0") + "\n" +
+           Series(":ObservationWeights HYDROGRAPH 1", "inf"),
+       "A value of time series HYDROGRAPH 1 must be a finite number, not inf"},
+      {"an irregular observation nan", "jdt", INSERT, ":EndGauge",
+       ":IrregularObservations HYDROGRAPH 1 2\n 2001-01-02 00:00:00 3.0\n 2001-01-05 00:00:00 nan\n"
+       ":EndIrregularObservations",
+       "A value of time series HYDROGRAPH 1 must be a finite number, not nan"},
+      {"an inflow hydrograph nan", "jdt", INSERT, ":EndGauge", Series(":BasinInflowHydrograph 1", "nan"),
+       "A value of time series Inflow_Hydrograph_1 1 must be a finite number, not nan"},
+      {"a reservoir extraction inf", "jdt", INSERT, ":EndGauge", Series(":ReservoirExtraction 1", "inf"),
+       "A value of time series Extraction_1 1 must be a finite number, not inf"},
+      {"a gauge table value nan", "jdt", INSERT, ":EndGauge",
+       ":GaugeDataTable\n :DataType TEMP_AVE\n :NumMeasurements 2\n :TimeIncrement 1\n :Gauge Station\n 1 "
+       "3.0\n"
+       " 2 nan\n:EndGaugeDataTable",
+       ":GaugeDataTable value of gauge Station must be a finite number, not nan"},
+      {"a monthly normal nan", "jdt", INSERT, ":Elevation",
+       "  :MonthlyAveTemperature 1 2 3 4 5 nan 7 8 9 10 11 12",
+       ":MonthlyAveTemperature month 6 of gauge Station must be a finite number, not nan"},
+  };
+  for (const CatalogueRow &row : rows) { CheckRow(row); }
+}
+
+// Counts read from the files are held to their limits, or to the rows that
+// really follow, before memory is asked for them.
+TEST(BadInputCatalogueTest, ACountIsBoundedBeforeMemoryIsAskedForIt) {
+  const CatalogueRow rows[] = {
+      {"a duration of 1e300 steps", "jdi", REPLACE, ":Duration", ":Duration 1e300",
+       "ParseMainInputFile: :Duration 1e+300 d at :TimeStep 1 d makes 1e+300 time steps; a run takes 1 to "
+       "100000000"},
+      {"a step of 1e-300 d", "jdi", REPLACE, ":TimeStep", ":TimeStep 1e-300",
+       "ParseMainInputFile: :Duration 100 d at :TimeStep 1e-300 d makes 9.99999e+301 time steps; a run takes "
+       "1 to 100000000"},
+      {"a duration of no step", "jdi", REPLACE, ":Duration", ":Duration 0",
+       "ParseMainInputFile: :Duration 0 d at :TimeStep 1 d makes 0 time steps; a run takes 1 to 100000000"},
+      {"a negative duration", "jdi", REPLACE, ":Duration", ":Duration -5",
+       "ParseMainInputFile: :Duration -5 d at :TimeStep 1 d makes 0 time steps; a run takes 1 to 100000000"},
+      {"snow layers beyond the store table", "jdi", INSERT, ":SoilModel", ":MultilayerSnow 1e300",
+       "CModel::SetNumSnowLayers: no more than 100 snow layers are allowed"},
+      {"101 snow layers", "jdi", INSERT, ":SoilModel", ":MultilayerSnow 101",
+       "CModel::SetNumSnowLayers: no more than 100 snow layers are allowed"},
+      {"model-state times without end", "jdi", INSERT, ":SoilModel", ":MajorOutputInterval 1e-300",
+       "ParseMainInputFile: :MajorOutputInterval 1e-300 makes more than 100000000 model-state times in the "
+       "run"},
+      {"a reservoir table of 2000000000 rows", "jdh", INSERT, ":EndHRUs",
+       ":Reservoir R1\n  :SubBasinID 1\n  :OutflowStageRelation LOOKUP_TABLE\n    2000000000\n    0 0\n    1 "
+       "1\n"
+       "  :EndOutflowStageRelation\n:EndReservoir",
+       "CReservoir::Parse: reservoir R1: :OutflowStageRelation LOOKUP_TABLE row needs a stage and a value"},
+      {"stage relations of 2000000000 rows", "jdh", INSERT, ":EndHRUs",
+       ReservoirBlock(kStageRows.substr(0, kStageRows.find('\n')) + "000000000" + kStageRows.substr(5)),
+       "CReservoir::Parse: reservoir R1: :StageRelations row needs stage, outflow, volume and area"},
+      {"a series of 2000000000 values", "jdt", REPLACE, "1.0 100", "    2001-01-01 00:00:00 1.0 2000000000",
+       "CTimeSeries::Parse: Bad number of time series points"},
+      {"2000000000 irregular observations", "jdt", INSERT, ":EndGauge",
+       ":IrregularObservations HYDROGRAPH 1 2000000000\n 2001-01-02 00:00:00 3.0\n:EndIrregularObservations",
+       "CIrregularTimeSeries::Parse: Bad number of time series points"},
+  };
+  for (const CatalogueRow &row : rows) { CheckRow(row); }
+}
+
+// What stays allowed: a reservoir, an observation with the blank-data marker
+// and the largest snow layer count run as before.
+TEST(BadInputCatalogueTest, TheBlankMarkerAndFiniteValuesStillRun) {
+  const CatalogueRow rows[] = {
+      {"an observation with blank data", "jdt", INSERT, ":EndGauge",
+       Series(":ObservationData HYDROGRAPH 1", "-1.2345"), ""},
+      {"a reservoir", "jdh", INSERT, ":EndHRUs", ReservoirBlock(kStageRows), ""},
+      {"100 snow layers", "jdi", INSERT, ":SoilModel", ":MultilayerSnow 100", ""},
+  };
+  for (const CatalogueRow &row : rows) {
+    SCOPED_TRACE(row.label);
+    ScopedOutputDir dir;
+    const RunResult r = RunEdited(dir, row, false);
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_NE(r.console.find("Successful Simulation"), std::string::npos) << r.console;
+  }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,36 @@ TEST(TimeLoopDeathTest, TimeStepMustBePositive) {
     time_struct tt;
     EXPECT_STOPS_WITH(dir, RunTimeLoop(model, opt, tt), "RunTimeLoop: the time step must be greater than 0");
   }
+}
+
+// An allocation that fails where no caller catches it ends through the
+// no-memory exit with status 1, not an abort; a run that needs no more ends
+// as it would have.
+TEST(TimeLoopDeathTest, AFailedAllocationEndsThroughTheNoMemoryExit) {
+  const struct {
+    const char *label;
+    void (*body)();
+  } cases[] = {
+      {"an allocation refused", [] { throw std::bad_alloc(); }},
+      {"more elements than a vector holds",
+       [] {
+         std::vector<double> v;
+         v.reserve(v.max_size() + 1);
+       }},
+      {"an array of a negative length",
+       [] {
+         volatile long long n = -1;
+         delete[] new double[static_cast<size_t>(n)];
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedOutputDir dir;
+    EXPECT_STOPS_WITH(dir, RunWithNoMemoryExit(c.body), "main::Out of memory");
+  }
+  bool ran = false;
+  RunWithNoMemoryExit([&] { ran = true; });
+  EXPECT_TRUE(ran);
 }
 
 // The stop file lives in the working directory, so these run in a directory of their own.

@@ -2,6 +2,8 @@
 // of the period's samples, and the spatial means, csv and tb0 alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <numeric>
 #include <string>
@@ -273,6 +275,95 @@ TEST_F(CustomOutputRowsTest, SubDailyStepsCloseAMonthOnce) {
   InitializeRunAndClose(*m);
   EXPECT_EQ(RowsOf(*mean), (Rows{{"31", "2001-01", "2.5", ""}}));
   EXPECT_EQ(RowsOf(*quart), (Rows{{"31", "2001-01", "1.5", "2.5", "3.5", ""}}));
+}
+
+// The calendar date of a day counted from 1 January 2001, worked out here
+// on its own.
+struct Date {
+  int year, month, day;
+};
+Date DateOfDay(long long day) {
+  int year = 2001;
+  auto leap = [](int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
+  while (day >= (leap(year) ? 366 : 365)) { day -= leap(year++) ? 366 : 365; }
+  const int lengths[] = {31, leap(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int month = 0;
+  while (day >= lengths[month]) { day -= lengths[month++]; }
+  return {year, month + 1, static_cast<int>(day) + 1};
+}
+std::string Text(const Date &d, time_agg period) {
+  char text[16];
+  if (period == YEARLY) {
+    std::snprintf(text, sizeof(text), "%d", d.year);
+  } else if (period == MONTHLY) {
+    std::snprintf(text, sizeof(text), "%d-%02d", d.year, d.month);
+  } else {
+    std::snprintf(text, sizeof(text), "%d-%02d-%02d", d.year, d.month, d.day);
+  }
+  return text;
+}
+
+// Whole-minute steps that do and do not divide a day, over two years: every
+// period gathers the steps that start in it and closes at the first step that
+// ends at or after its end, so no day, month or year is skipped or written
+// twice, and no period holds more samples than its buffer.
+TEST_F(CustomOutputRowsTest, EveryPeriodAtStepsThatDoAndDoNotDivideADay) {
+  constexpr long long MINUTES_PER_DAY = 1440;
+  const long long step_minutes[] = {60, 320, 576, 640, 700, 1440, 2000, 2880, 4320};
+  const time_agg periods[] = {DAILY, MONTHLY, YEARLY, CONTINUOUS};
+  const double days = 731.0;  // 2001 and 2002, and a day of 2003
+  for (long long minutes : step_minutes) {
+    SCOPED_TRACE(std::to_string(minutes) + " minutes");
+    ScopedOutputDir scenario;
+    ModelBuilder builder;
+    Options.julian_start_year = 2001;
+    const double dt = static_cast<double>(minutes) / MINUTES_PER_DAY;
+    builder.Timestep(dt).Duration(days);
+    builder.SoilLayers(1).SubBasin(1, -1).HRU(1, 1, 1.0).Gauge("G").Forcing(PRECIP, 0.0);
+    EmptyFlush(builder);
+    CModel *m = builder.Build();
+    std::vector<CCustomOutput *> outputs;
+    for (time_agg period : periods) {  // one bin that counts every sample
+      outputs.push_back(Define(*m, "PRECIP", HISTOGRAM, period, BY_HRU));
+      outputs.back()->SetHistogramParams(-1.0, 1.0, 1);
+    }
+    InitializeRunAndClose(*m);
+
+    for (size_t p = 0; p < outputs.size(); p++) {
+      const time_agg period = periods[p];
+      SCOPED_TRACE(TIME_AGG_WORDS.Name(period));
+      // The period of a moment: its day, month or year; every step its own.
+      auto key = [&](long long minute, long long n) -> long long {
+        const Date d = DateOfDay(minute / MINUTES_PER_DAY);
+        switch (period) {
+          case DAILY: return minute / MINUTES_PER_DAY;
+          case MONTHLY: return d.year * 12LL + d.month;
+          case YEARLY: return d.year;
+          default: return n;
+        }
+      };
+      Rows expected;
+      int samples = 0;
+      for (long long n = 1; static_cast<double>((n - 1) * minutes) < (days - 0.0001) * MINUTES_PER_DAY; n++) {
+        samples++;
+        const long long start = (n - 1) * minutes, end = n * minutes;
+        if (period != CONTINUOUS && key(end, n) == key(start, n)) { continue; }
+        // Named by the day before the end; a step over a day names its start for a month or a year.
+        long long back = period == DAILY ? MINUTES_PER_DAY : std::max(MINUTES_PER_DAY, minutes);
+        if (period == CONTINUOUS) { back = 0; }
+        const std::string label = Text(DateOfDay((end - back) / MINUTES_PER_DAY), period);
+        expected.push_back({label, std::to_string(samples)});
+        samples = 0;
+      }
+      const Rows rows = RowsOf(*outputs[p]);
+      ASSERT_EQ(rows.size(), expected.size());
+      for (size_t r = 0; r < rows.size(); r++) {
+        ASSERT_GE(rows[r].size(), 4u);
+        EXPECT_EQ((std::vector<std::string>{rows[r][1], rows[r][period == CONTINUOUS ? 3 : 2]}), expected[r])
+            << "row " << r;
+      }
+    }
+  }
 }
 
 TEST_F(CustomOutputRowsTest, SpatialMeansAreAreaWeighted) {

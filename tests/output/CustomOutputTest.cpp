@@ -2,6 +2,7 @@
 // headers, and the definitions that are refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -279,22 +280,28 @@ TEST_F(CustomOutputTest, Tb0ColumnsFormatAndKinds) {
   }
 }
 
-TEST_F(CustomOutputTest, FileThatCannotBeCreatedIsWarnedAboutAndWritesNothing) {
-  CModel *m = ThreeHRUs(b);
-  CCustomOutput *pCO = Define(*m, "SNOW", AVERAGE, DAILY, BY_HRU, "no/such/dir/x.csv");
-  pCO->InitializeCustomOutput(Options);
-  pCO->WriteFileHeader(Options);
-  EXPECT_EQ(LastLine(dir.ErrorsFilePath()),
-            "WARNING : CCustomOutput::WriteFileHeader: Unable to create file " + dir.Path() + "no/such/dir/x.csv");
-  time_struct tt;
-  JulianConvert(1.0, 0.0, 2000, tt);
-  pCO->WriteCustomOutput(tt, Options);  // goes nowhere
-  pCO->CloseFiles();
-  pCO->CloseFiles();
-  EXPECT_EQ(pCO->GetNumSamples(), 0) << "the day closed with its one sample";
-}
-
 using CustomOutputDeathTest = CustomOutputTest;
+
+// A file whose rows would be lost stops the run, as a standard file does.
+TEST_F(CustomOutputDeathTest, FileThatCannotBeCreatedOrWrittenStopsTheRun) {
+  CModel *m = ThreeHRUs(b);
+  std::filesystem::create_symlink("/dev/full", dir.Path() + "full.csv");
+  struct Case {
+    const char *file;
+    const char *before_path, *after_path;  // of the message
+  };
+  const Case cases[] = {
+      {"no/such/dir/x.csv", "CCustomOutput::WriteFileHeader: Unable to create file ", ""},
+      {"full.csv", "CCustomOutput::WriteFileHeader: Unable to write to output file ",
+       " (disk full or file not writable?)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    CCustomOutput *pCO = Define(*m, "SNOW", AVERAGE, DAILY, BY_HRU, c.file);
+    pCO->InitializeCustomOutput(Options);
+    EXPECT_STOPS_WITH(dir, pCO->WriteFileHeader(Options), c.before_path + dir.Path() + c.file + c.after_path);
+  }
+}
 
 TEST_F(CustomOutputDeathTest, DefinitionsThatAreRefused) {
   CModel *m = ThreeHRUs(b);

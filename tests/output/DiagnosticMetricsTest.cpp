@@ -106,6 +106,10 @@ TEST(DiagnosticMetricsTest, WeightsAndSkippedIndicesLeaveTheReferenceUnchanged) 
       {{1, 2, 3, 4, 7}, {1, 3, 2, 4, 9}, {1, 1, 1, 1, 0}},
       {{B, 1, 2, 3, 4}, {5, 1, 3, 2, 4}, {}},
       {{7, 1, 2, 3, 4}, {9, 1, 3, 2, 4}, {0, 0.5, 0.5, 0.5, 0.5}},
+      // A missing or negative weight leaves its sample out, as 0 does.
+      {{1, 2, 3, 4, 7}, {1, 3, 2, 4, 9}, {1, 1, 1, 1, B}},
+      {{7, 1, 2, 3, 4}, {9, 1, 3, 2, 4}, {B, 1, 1, 1, 1}},
+      {{1, 2, 3, 4, 7}, {1, 3, 2, 4, 9}, {1, 1, 1, 1, -2}},
   };
   for (const Data &d : cases) {
     SCOPED_TRACE(::testing::PrintToString(d.o) + " " + ::testing::PrintToString(d.m) + " " +
@@ -259,6 +263,7 @@ TEST(DiagnosticMetricsTest, DataPresenceIsTakenSeriesBySeries) {
       {"observed all blank", {{B, B}, {1, 2}, {}}, {false, true, true}, {false, true, true}},
       {"modelled all blank", {{1, 2}, {B, B}, {}}, {true, false, true}, {true, false, true}},
       {"weights all zero", {{1, 2}, {1, 2}, {0, 0}}, {true, true, false}, {true, true, false}},
+      {"weights blank or negative", {{1, 2}, {1, 2}, {B, -1}}, {true, true, false}, {true, true, false}},
       {"no neighbouring pair", {{1, B, 3}, {1, B, 3}, {1, 0, 1}}, {true, true, true}, {false, false, false}},
       {"one sample", {{1}, {1}, {}}, {true, true, true}, {false, false, false}},
   };

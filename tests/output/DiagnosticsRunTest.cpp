@@ -37,8 +37,8 @@ std::string MainFile(const std::string &extra) {
   return ":StartDate 2001-01-01 00:00:00\n:Duration " + std::to_string(DAYS) +
          "\n:TimeStep 1.0\n:Method ORDERED_SERIES\n:SoilModel SOIL_ONE_LAYER\n:Routing ROUTE_NONE\n"
          ":CatchmentRoute ROUTE_DUMP\n:RainSnowFraction RAINSNOW_DINGMAN\n:SnapshotHydrograph\n"
-         ":HydrologicProcesses\n  :Precipitation PRECIP_RAVEN ATMOS_PRECIP MULTIPLE\n"
-         "  :Flush RAVEN_DEFAULT PONDED_WATER SURFACE_WATER\n:EndHydrologicProcesses\n" +
+         ":HydrologicProcesses\n  :Precipitation PRECIP_ALL ATMOS_PRECIP MULTIPLE\n"
+         "  :Flush FLUSH_ALL PONDED_WATER SURFACE_WATER\n:EndHydrologicProcesses\n" +
          extra;
 }
 
@@ -119,6 +119,62 @@ TEST(DiagnosticsRunTest, ObservedOutflowFitsPerfectlyThroughTheFiles) {
   EXPECT_EQ(january[1], "2001-01");
   EXPECT_NEAR(std::strtod(january[2].c_str(), nullptr), sum / DAYS, 1e-4);
   EXPECT_NEAR(std::strtod(january[3].c_str(), nullptr), sum / DAYS, 1e-4);
+}
+
+// Weights that start on 11 January, while the observation is sampled from
+// the start of the run: the samples before them have no weight and are left
+// out, so the nine days that miss by 1 m3/s (the hydrograph's values are
+// dated at the ends of their days, samples 1 to 9) cost nothing and the rest
+// fit perfectly.
+TEST(DiagnosticsRunTest, SamplesWithoutAWeightAreLeftOut) {
+  ScopedOutputDir dir;
+  std::vector<double> observed = KnownOutflow();
+  for (int d = 0; d < 9; d++) { observed[d] += 1.0; }
+  std::string ones;
+  for (int d = 0; d < DAYS; d++) { ones += " 1"; }
+  const JendoRun r = RunJendo(dir, MainFile(":EvaluationMetrics RMSE ABSERR NASH_SUTCLIFFE\n"),
+                              TimeSeriesFile(observed) + ":ObservationWeights HYDROGRAPH 1\n  2001-01-11 00:00:00 1.0 " +
+                                  std::to_string(DAYS) + "\n " + ones + "\n:EndObservationWeights\n");
+  ASSERT_EQ(r.status, 0) << r.console;
+  const std::vector<std::string> lines = ReadLines(dir.Path() + "Diagnostics.csv");
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<std::string> row = CsvCells(lines[1]);
+  ASSERT_EQ(row.size(), 6u);
+  EXPECT_LT(std::fabs(std::strtod(row[2].c_str(), nullptr)), 1e-9) << lines[1];
+  EXPECT_LT(std::fabs(std::strtod(row[3].c_str(), nullptr)), 1e-9) << lines[1];
+  EXPECT_EQ(row[4], "1") << lines[1];
+}
+
+// A weight below 0 means nothing: refused as it is read, and the run stops
+// after reading. The blank marker is a missing weight and is read.
+TEST(DiagnosticsRunTest, NegativeWeightsAreRefusedWhenRead) {
+  struct Case {
+    const char *block;
+    const char *error;  // empty: no error at all
+  };
+  const Case cases[] = {
+      {":ObservationWeights HYDROGRAPH 1\n  2001-01-01 00:00:00 1.0 3\n  1 0.5 -0.5\n:EndObservationWeights\n",
+       "ERROR : :ObservationWeights HYDROGRAPH 1: weight -0.5 (value 3) is below 0; a weight is 0 (sample left out) "
+       "or more"},
+      {":IrregularWeights HYDROGRAPH 1 2\n  2001-01-02 00:00:00 1\n  2001-01-05 00:00:00 -2\n"
+       ":EndIrregularWeights\n",
+       "ERROR : :IrregularWeights HYDROGRAPH 1: weight -2 (value 2) is below 0; a weight is 0 (sample left out) or "
+       "more"},
+      {":ObservationWeights HYDROGRAPH 1\n  2001-01-01 00:00:00 1.0 3\n  1 -1.2345 0\n:EndObservationWeights\n",
+       ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.block);
+    ScopedOutputDir dir;
+    const JendoRun r =
+        RunJendo(dir, MainFile(":EvaluationMetrics RMSE\n"), TimeSeriesFile(KnownOutflow()) + c.block);
+    bool found = false;
+    for (const std::string &line : ReadLines(dir.ErrorsFilePath())) {
+      found = found || (line.rfind("ERROR", 0) == 0 && line.rfind(c.error, 0) == 0);
+    }
+    EXPECT_EQ(r.status, *c.error != '\0' ? 1 : 0) << r.console;
+    EXPECT_EQ(found, *c.error != '\0') << c.error;
+  }
 }
 
 TEST(DiagnosticsRunTest, BadDefinitionsEndWithTheirMessageAndWriteNothing) {

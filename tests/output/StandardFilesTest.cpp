@@ -260,6 +260,10 @@ TEST(StandardFilesTest, AveragedAndInstantaneousHydrographs) {
     RunAndClose(*b.Model());
     rows[averaged] = ReadCsv(dir.Path() + "Hydrographs.csv");
     ASSERT_EQ(rows[averaged].size(), 6u);
+    for (size_t r = 0; r < rows[averaged].size(); r++) {
+      ASSERT_EQ(rows[averaged][r].size(), rows[averaged][0].size()) << "row " << r << " of Hydrographs.csv";
+    }
+    ASSERT_GE(rows[averaged][0].size(), 6u);
   }
   const std::vector<std::vector<std::string>> &inst = rows[0], &mean = rows[1];
   for (size_t column : {4u, 5u}) {

@@ -13,6 +13,8 @@
 
 #include "foundation/ErrorExit.h"
 #include "model/Model.h"
+#include "output/CustomOutput.h"
+#include "output/DiagnosticsTestModel.h"
 #include "output/OutputTestModel.h"
 
 using namespace output_test;
@@ -23,6 +25,8 @@ const std::string WRITE_FAILED = " (disk full or file not writable?)";
 
 // How a test spoils a file: a link to /dev/full takes no byte, so writing
 // fails once the buffer is flushed; a directory in its place cannot be opened.
+// The state files replace whatever stands at their name, so for them a file
+// size limit stands for the full disk.
 enum class Fault { FULL, UNOPENABLE };
 
 void Spoil(const std::string &path, Fault fault) {
@@ -65,6 +69,25 @@ void RunToTheEnd(CModel &m) {
 bool SolutionIsComplete(const ScopedOutputDir &dir) {
   return LastLine(dir.Path() + "solution.jdc") == ":EndBasinStateVariables";
 }
+
+// A full disk, as far as one process can see one: no file grows past this
+// many bytes. The headers and the rows of a short run stay below it, the
+// state of a model with EnoughHRUsToOutgrowTheLimit does not.
+constexpr rlim_t FILE_SIZE_LIMIT = 8000;
+
+void LimitFileSizes() {
+  std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of ending the process
+  const rlimit limit{FILE_SIZE_LIMIT, FILE_SIZE_LIMIT};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Some 20 bytes of state each, whatever their values.
+void EnoughHRUsToOutgrowTheLimit(ModelBuilder &b) {
+  for (int k = 0; k < 500; k++) { b.HRU(1000 + k, 2, 0.01).State(SOIL, 0, 10.0); }
+}
+
+// A model-state file of an earlier run, which a failed write must leave as it was.
+const std::string EARLIER_STATE = ":TimeStamp 1999-12-31 00:00:00.00\n:HRUStateVariableTable\n";
 
 TEST(WriteFailureDeathTest, HeaderFileThatCannotBeMadeStopsTheRun) {
   const char *const HEADERS = "CModel::WriteOutputFileHeaders";
@@ -157,45 +180,123 @@ TEST(WriteFailureDeathTest, LongLivedStreamThatFillsUpEndsTheRun) {
   EXPECT_TRUE(SolutionIsComplete(dir));
 }
 
-// A state dump that cannot be written ends the run like a failed row.
+// A custom output that fills the disk in the middle of the run ends it as a
+// standard file does, in either form, with the state saved.
+TEST(WriteFailureDeathTest, CustomOutputThatFillsUpEndsTheRun) {
+  for (out_format format : {OUTPUT_STANDARD, OUTPUT_ENSIM}) {
+    SCOPED_TRACE(format == OUTPUT_ENSIM ? "tb0" : "csv");
+    ScopedOutputDir dir;
+    auto run = [&] {
+      ModelBuilder b;
+      SmallWatershed(b);
+      b.Duration(400.0);
+      Options.output_format = format;
+      CModel *m = b.Build();
+      // 40 counts per HRU and step: its rows grow faster than any standard file's.
+      Define(*m, "SOIL[0]", HISTOGRAM, CONTINUOUS, BY_HRU, "soil.txt")->SetHistogramParams(0.0, 100.0, 40);
+      m->Initialize(Options);
+      LimitFileSizes();
+      RunToTheEnd(*m);
+    };
+    const std::string path = dir.Path() + "soil.txt";
+    EXPECT_STOPS_WITH(dir, run(), FailureMessage("CModel::WriteMinorOutput", path, Fault::FULL));
+    EXPECT_EQ(std::filesystem::file_size(path), FILE_SIZE_LIMIT);
+    EXPECT_TRUE(SolutionIsComplete(dir));
+  }
+}
+
+// A state dump that cannot be written ends the run like a failed row. The
+// dump of that date and the final state of an earlier run are replaced only
+// by whole files: a dump that does not fit leaves both as they were.
 TEST(WriteFailureDeathTest, DumpThatCannotBeWrittenEndsTheRunAfterSavingTheState) {
   for (Fault fault : {Fault::FULL, Fault::UNOPENABLE}) {
     SCOPED_TRACE(fault == Fault::FULL ? "cannot be written" : "cannot be created");
     ScopedOutputDir dir;
     const std::string path = dir.Path() + "state_2000-01-03.jdc";
-    Spoil(path, fault);
+    if (fault == Fault::FULL) {
+      WriteTextFile(path, EARLIER_STATE);
+      WriteTextFile(dir.Path() + "solution.jdc", EARLIER_STATE);
+    } else {
+      Spoil(path, fault);
+    }
     auto run = [&] {
       ModelBuilder b;
       SmallWatershed(b);
+      if (fault == Fault::FULL) { EnoughHRUsToOutgrowTheLimit(b); }
       CModel *m = b.Build();
       time_struct day2;
       JulianConvert(2.0, Options.julian_start_day, Options.julian_start_year, day2);
       m->AddModelOutputTime(day2, Options);
       m->Initialize(Options);
+      if (fault == Fault::FULL) { LimitFileSizes(); }
       RunToTheEnd(*m);
     };
     EXPECT_STOPS_WITH(dir, run(), FailureMessage("CModel::WriteMinorOutput", path, fault));
-    EXPECT_TRUE(SolutionIsComplete(dir));
-    EXPECT_EQ(ReadLines(dir.Path() + "solution.jdc").at(0), ":TimeStamp 2000-01-03 00:00:00.00");
+    if (fault == Fault::FULL) {
+      EXPECT_EQ(ReadTextFile(path), EARLIER_STATE);
+      EXPECT_EQ(ReadTextFile(dir.Path() + "solution.jdc"), EARLIER_STATE);
+      EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+      EXPECT_FALSE(std::filesystem::exists(dir.Path() + "solution.jdc.partial"));
+    } else {
+      EXPECT_TRUE(SolutionIsComplete(dir));
+      EXPECT_EQ(ReadLines(dir.Path() + "solution.jdc").at(0), ":TimeStamp 2000-01-03 00:00:00.00");
+    }
   }
 }
 
 // The final state that cannot be written fails the run; it never ends with
-// "Successful Simulation".
+// "Successful Simulation", and the state of an earlier run is kept whole.
 TEST(WriteFailureDeathTest, FinalStateThatCannotBeWrittenFailsTheRun) {
   for (Fault fault : {Fault::FULL, Fault::UNOPENABLE}) {
     SCOPED_TRACE(fault == Fault::FULL ? "cannot be written" : "cannot be created");
     ScopedOutputDir dir;
     const std::string path = dir.Path() + "solution.jdc";
-    Spoil(path, fault);
+    if (fault == Fault::FULL) {
+      WriteTextFile(path, EARLIER_STATE);
+    } else {
+      Spoil(path, fault);
+    }
     auto run = [&] {
       ModelBuilder b;
       SmallWatershed(b);
-      RunToTheEnd(*b.BuildInitialized());
+      if (fault == Fault::FULL) { EnoughHRUsToOutgrowTheLimit(b); }
+      CModel *m = b.BuildInitialized();
+      if (fault == Fault::FULL) { LimitFileSizes(); }
+      RunToTheEnd(*m);
     };
     EXPECT_STOPS_WITH(dir, run(), FailureMessage("CModel::WriteMajorOutput", path, fault));
     EXPECT_EQ(ReadTextFile(dir.ErrorsFilePath()).find("SIMULATION COMPLETE"), std::string::npos);
+    if (fault == Fault::FULL) {
+      EXPECT_EQ(ReadTextFile(path), EARLIER_STATE);
+      EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+    }
   }
+}
+
+// On a full disk the first file that fails is the one reported; the state
+// that no longer fits is only warned about, and the earlier one is kept.
+TEST(WriteFailureDeathTest, TheFirstFailureIsReportedWhenTheStateCannotBeSavedEither) {
+  ScopedOutputDir dir;
+  const std::string solution = dir.Path() + "solution.jdc";
+  WriteTextFile(solution, EARLIER_STATE);
+  auto run = [&] {
+    ModelBuilder b;
+    SmallWatershed(b);
+    EnoughHRUsToOutgrowTheLimit(b);
+    b.Duration(200.0);
+    Options.output_format = OUTPUT_NONE;
+    Options.write_mass_balance = true;
+    CModel *m = b.BuildInitialized();
+    LimitFileSizes();
+    RunToTheEnd(*m);
+  };
+  const std::string balance = dir.Path() + "WatershedMassEnergyBalance.csv";
+  EXPECT_STOPS_WITH(dir, run(), FailureMessage("CModel::WriteMinorOutput", balance, Fault::FULL));
+  EXPECT_EQ(std::filesystem::file_size(balance), FILE_SIZE_LIMIT);
+  EXPECT_EQ(ReadTextFile(solution), EARLIER_STATE);
+  const std::vector<std::string> lines = ReadLines(dir.ErrorsFilePath());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "WARNING : " + FailureMessage("CModel::WriteMajorOutput", solution, Fault::FULL));
 }
 
 // parameters.csv that cannot be written stops the run, after the state is saved.
