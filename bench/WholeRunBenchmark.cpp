@@ -8,8 +8,8 @@
 // lines, words, strtod), initialisation, stepping and writing, the largest
 // resident set, and R_whole = (stepping + writing) / a hand-written loop
 // that takes the parsed model's parameters and forcing and does the same work
-// on plain arrays: the precipitation and five-day precipitation of the step,
-// every HRU's extraterrestrial radiation and Hargreaves PET, the seven
+// on plain arrays: the precipitation of the step, every HRU's
+// extraterrestrial radiation and Hargreaves PET, the seven
 // processes with their constraints in the solver's order, lateral flow,
 // routing to the outlet through the reach convolutions and the pond, the
 // watershed sums and the rows of the same files. The hand loop's final stores
@@ -207,7 +207,10 @@ struct HandHRU {
   bool lake;
   double cap[3];         // mm, the soil layers' capacities
   double tension0;       // mm, the top layer's tension storage
-  double PET_corr, CN, Ia_fraction, perc[2], base[2];  // layer 0 and 1 percolate, 1 and 2 give baseflow
+  double PET_corr, F_imp, B_exp;
+  double perc_max[2], field_cap[2];           // layers 0 and 1 percolate
+  double base_max, base_n, base_thresh;       // layer 1 gives baseflow above a threshold
+  double base_coeff;                          // layer 2 gives linear baseflow
   // Extraterrestrial radiation: the latitude, and the latitude of the
   // equivalent horizontal surface where the HRU slopes.
   bool sloped;
@@ -278,12 +281,17 @@ HandModel TakeModel(const CModel &m, int nSteps) {
       for (int layer = 0; layer < 3; layer++) { p.cap[layer] = u.GetSoilCapacity(layer); }
       p.tension0 = u.GetSoilTensionStorageCapacity(0);
       p.PET_corr = u.GetSoilProps(0)->PET_CORRECTION;
-      p.CN = u.GetSurfaceProps()->SCS_CN;
-      p.Ia_fraction = u.GetSurfaceProps()->SCS_IA_FRACTION;
-      p.perc[0] = u.GetSoilProps(0)->PERC_COEFF;
-      p.perc[1] = u.GetSoilProps(1)->PERC_COEFF;
-      p.base[0] = u.GetSoilProps(1)->BASEFLOW_COEFF;
-      p.base[1] = u.GetSoilProps(2)->BASEFLOW_COEFF;
+      p.F_imp = u.GetSurfaceProps()->IMPERMEABLE_FRAC;
+      p.B_exp = u.GetSurfaceProps()->B_EXP;
+      for (int layer = 0; layer < 2; layer++) {
+        p.perc_max[layer] = u.GetSoilProps(layer)->MAX_PERC_RATE;
+        p.field_cap[layer] = u.GetSoilProps(layer)->FIELD_CAPACITY;
+      }
+      const soil_struct &sub = *u.GetSoilProps(1);
+      p.base_max = sub.MAX_BASEFLOW_RATE;
+      p.base_n = sub.BASEFLOW_N;
+      p.base_thresh = sub.BASEFLOW_THRESH;
+      p.base_coeff = u.GetSoilProps(2)->BASEFLOW_COEFF;
     }
     p.sloped = u.GetSlope() != 0.0;
     const double lat_s = p.sloped ? u.GetLatEq() : u.GetLatRad();
@@ -479,24 +487,8 @@ double RunHand(HandModel &h, const std::string &dir) {
     const double sin_d = std::sin(declination), cos_d = std::cos(declination), tan_d = std::tan(declination);
     const double ecc = 1.00011 + 0.034221 * std::cos(day_angle) + 0.00128 * std::sin(day_angle) +
                        0.000719 * std::cos(2.0 * day_angle) + 0.000077 * std::sin(2.0 * day_angle);
-    // The gauge's precipitation of the step and of the five days before it,
-    // the window averaged as the series averages it.
     const double P = h.P[n];
-    double P5 = 0.0;
-    {
-      const double from = std::max(t - 5.0, 0.0);
-      const double covered = t - from;
-      if (covered > 0.0) {
-        double sum = 0.0;
-        for (int i = static_cast<int>(from); i < n; i++) { sum += h.P[i] * 1.0; }
-        P5 = sum / covered * covered;
-      }
-    }
     const double T = h.T_ave[n], range = h.T_max[n] - h.T_min[n];
-    // The SCS moisture class of the five-day precipitation.
-    const double P5_in = P5 / 25.4;
-    const bool growing = tt.month >= 5 && tt.month <= 8;
-    const int moisture = P5_in < (growing ? 1.4 : 0.5) ? 1 : P5_in > (growing ? 2.1 : 1.1) ? 3 : 2;
 
     for (int b = 0; b < nBasins; b++) { routed[b] = Qin[b] = 0.0; }
     double precip_sum = 0.0, store_sum[6] = {}, forcing_sum[7] = {};
@@ -530,20 +522,10 @@ double RunHand(HandModel &h, const std::string &dir) {
       } else {
         s[st.pond] += rain;
         cum[3] += rain * u.area;
-        // Infiltration by the SCS curve number, limited by the water and the room.
-        const double CN = u.CN;
-        double CN_adj = CN;
-        if (moisture == 1) {
-          CN_adj = 5e-5 * CN * CN * CN + 8e-4 * CN * CN + 0.4431 * CN;
-        } else if (moisture == 3) {
-          CN_adj = 7e-5 * CN * CN * CN - 0.0185 * CN * CN + 2.1586 * CN;
-        }
-        CN_adj = std::min(CN_adj, 100.0);
-        const double retention = 25.4 * (1000.0 / CN_adj - 10.0);
-        const double Ia = u.Ia_fraction * retention;
+        // Infiltration by the saturated share of the HRU, limited by the water and the room.
         const double w = std::max(s[st.pond], 0.0) / dt;
-        const double depth = w * dt;
-        double runoff = (depth <= Ia ? 0.0 : (depth - Ia) * (depth - Ia) / (depth + retention - Ia)) / dt;
+        const double x = u.cap[0] > 0.0 ? std::min(std::max(s[st.soil[0]] / u.cap[0], 0.0), 1.0) : 1.0;
+        double runoff = u.F_imp * w + (1.0 - u.F_imp) * ((1.0 - std::pow(1.0 - x, u.B_exp)) * w);
         double infil = w - runoff;
         infil = std::min(infil, std::max(s[st.pond], 0.0) / dt);
         const double room = std::max(u.cap[0] - s[st.soil[0]], 0.0) / dt;
@@ -565,10 +547,13 @@ double RunHand(HandModel &h, const std::string &dir) {
         s[st.soil[0]] -= moved;
         s[st.atmos] += moved;
         cum[9] += moved * u.area;
-        // Linear percolation and baseflow down the profile.
+        // Drainage above field capacity down the profile; each lower layer
+        // gives baseflow after it has been fed.
         for (int layer = 0; layer < 2; layer++) {
           const int from = st.soil[layer], to = st.soil[layer + 1];
-          double perc = u.cap[layer] > 0.0 ? u.perc[layer] * s[from] : 0.0;
+          const double K = u.cap[layer], FC = u.field_cap[layer] * K;
+          double perc = 0.0;
+          if (K > 0.0) { perc = K > FC ? u.perc_max[layer] * std::max(s[from] - FC, 0.0) / (K - FC) : 0.0; }
           perc = std::min(perc, std::max(s[from], 0.0) / dt);
           perc = std::min(perc, std::max(u.cap[layer + 1] - s[to], 0.0) / dt);
           perc = std::max(perc, 0.0);
@@ -576,7 +561,15 @@ double RunHand(HandModel &h, const std::string &dir) {
           s[from] -= moved;
           s[to] += moved;
           cum[10 + 2 * layer] += moved * u.area;
-          double base = u.base[layer] * s[to];
+          const double K_to = u.cap[layer + 1];
+          const double S_to = K_to > 0.0 ? std::min(std::max(s[to], 0.0), K_to) : 0.0;
+          double base = 0.0;
+          if (layer == 0) {
+            const double f = K_to > 0.0 ? S_to / K_to : 0.0, th = u.base_thresh;
+            base = (K_to > 0.0 && f > th) ? u.base_max * std::pow((f - th) / (1.0 - th), u.base_n) : 0.0;
+          } else {
+            base = u.base_coeff * S_to;
+          }
           base = std::max(std::min(base, s[to] / dt), 0.0);
           moved = base * dt;
           s[to] -= moved;
