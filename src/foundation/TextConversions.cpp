@@ -11,23 +11,25 @@
 #include "foundation/ErrorExit.h"
 
 namespace {
-// Reads the leading number of a word; consumed is false when there is none.
-// A word that is one plain decimal number, as nearly every number of the
-// input files is, takes the quicker conversion; it rounds as strtod does.
+// A word that is one plain decimal number in range, as nearly every number of
+// the input files is, takes the quicker conversion; it rounds as strtod does.
 // Every other word (a sign or blank before it, a hexadecimal number, a name,
-// text after the number) is read by strtod.
+// text after the number, inf, nan, a number out of range) is left to strtod.
+bool PlainDecimal(const std::string &s, double &v) {
+  if (s.empty()) { return false; }
+  const char c = (s[0] == '-' && s.size() > 1) ? s[1] : s[0];
+  if (!((c >= '0' && c <= '9') || c == '.')) { return false; }
+  const char *first = s.data(), *last = first + s.size();
+  const std::from_chars_result r = std::from_chars(first, last, v);
+  return r.ec == std::errc() && r.ptr == last;
+}
+
+// Reads the leading number of a word; consumed is false when there is none.
 double LeadingNumber(const std::string &s, bool &consumed) {
-  if (!s.empty()) {
-    const char *first = s.data(), *last = first + s.size();
-    const char c = (s[0] == '-' && s.size() > 1) ? s[1] : s[0];
-    if ((c >= '0' && c <= '9') || c == '.') {
-      double v = 0.0;
-      const std::from_chars_result r = std::from_chars(first, last, v);
-      if (r.ec == std::errc() && r.ptr == last) {
-        consumed = true;
-        return v;
-      }
-    }
+  double quick;
+  if (PlainDecimal(s, quick)) {
+    consumed = true;
+    return quick;
   }
   const char *start = s.c_str();
   char *end = nullptr;
@@ -138,6 +140,22 @@ bool SignedDigits(const std::string &s) {
   return true;
 }
 }  // namespace
+
+WordNumber NumberOfWord(const std::string &word, double &value) {
+  if (PlainDecimal(word, value)) { return WordNumber::FINITE; }
+  const char *start = word.c_str();
+  char *end = nullptr;
+  value = std::strtod(start, &end);
+  if (end == start || *end != '\0') {
+    value = 0.0;
+    return WordNumber::NOT_A_NUMBER;
+  }
+  if (!std::isfinite(value)) {
+    value = 0.0;
+    return WordNumber::NOT_FINITE;
+  }
+  return WordNumber::FINITE;
+}
 
 void NoteNonFinite(const std::string &word, const std::string &meaning) { Refuse(word, meaning, "a finite number"); }
 

@@ -31,24 +31,11 @@ std::string GetDirectoryName(const std::string &path);
 // infinities), to which the error exit adds the place being read, and it
 // reads 0, so that reading goes on to the stop after all input files are read.
 bool ReadFinite(const std::string &word, const std::string &meaning, double &value);  // false when refused
-// What a word is as a number, recording nothing: inline for the readers of
-// series, which convert millions of words and name a refused one themselves.
+// What a word is as a number, recording nothing: for the readers of series,
+// which convert millions of words and name a refused one themselves.
 // The value is 0 unless the word is a finite number as a whole.
 enum class WordNumber { FINITE, NOT_A_NUMBER, NOT_FINITE };
-inline WordNumber NumberOfWord(const std::string &word, double &value) {
-  const char *start = word.c_str();
-  char *end = nullptr;
-  value = std::strtod(start, &end);
-  if (end == start || *end != '\0') {
-    value = 0.0;
-    return WordNumber::NOT_A_NUMBER;
-  }
-  if (!std::isfinite(value)) {
-    value = 0.0;
-    return WordNumber::NOT_FINITE;
-  }
-  return WordNumber::FINITE;
-}
+WordNumber NumberOfWord(const std::string &word, double &value);
 double FiniteValue(const std::string &word, const std::string &meaning);
 double FiniteAutoOrDouble(const std::string &word, const std::string &meaning);  // markers pass
 // A whole number (2, 2.0, 1e3); one beyond the range is clamped as s_to_i does.
