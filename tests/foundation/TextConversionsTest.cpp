@@ -94,6 +94,14 @@ TEST(TextConversionsTest, EveryWordReadsAsStrtodReadsIt) {
     const double got = s_to_d(word);
     EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got << " against " << expected;
     EXPECT_EQ(is_numeric(word), end != word);
+    // As a whole word: the same bits where strtod reads it all and finds it finite.
+    double whole = -1.0;
+    const WordNumber kind = NumberOfWord(word, whole);
+    const bool all = end != word && *end == '\0';
+    EXPECT_EQ(kind, !all ? WordNumber::NOT_A_NUMBER
+                         : std::isfinite(expected) ? WordNumber::FINITE : WordNumber::NOT_FINITE);
+    const double wanted = kind == WordNumber::FINITE ? expected : 0.0;
+    EXPECT_EQ(std::memcmp(&whole, &wanted, sizeof whole), 0) << whole << " against " << wanted;
   }
 }
 
