@@ -440,7 +440,7 @@ TEST(BadInputCatalogueTest, AWordThatIsNoFiniteNumberIsRefusedWhereverANumberIsR
       {"an output interval inf", "jdi", INSERT, ":Method", ":OutputInterval inf",
        ":OutputInterval must be a finite number, not inf"},
       {"a split fraction nan", "jdi", INSERT, ":Baseflow",
-       ":Split RAVEN_DEFAULT PONDED_WATER SOIL[0] SURFACE_WATER nan",
+       ":Split SPLIT_ALL PONDED_WATER SOIL[0] SURFACE_WATER nan",
        ":Split fraction must be a finite number, not nan"},
       // ---- class-properties file: classes, profiles, tables, globals, channels ----
       {"a soil parameter nan", "jdp", REPLACE, "LOAM, 0.2", "  LOAM, nan",
