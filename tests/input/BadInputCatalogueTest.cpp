@@ -336,8 +336,10 @@ TEST(BadInputCatalogueTest, EveryFamilyEndsInItsOwnMessage) {
 // observation), and no place when the program keeps none; data that do not
 // cover the run name the series, its gauge or sub-basin and both periods.
 // GCC 12 at -O2 takes the strings of this table's nested rows for unset.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(BadInputCatalogueTest, ChecksAfterReadingNameTheCommandTheyAreAbout) {
   const std::string run = "; the run needs it from 2001-01-01 00:00:00.00 to 2001-04-11 00:00:00.00";
   const std::string shorter = "CTimeSeries::Initialize: time series forcing data not available ";
@@ -405,7 +407,9 @@ TEST(BadInputCatalogueTest, ChecksAfterReadingNameTheCommandTheyAreAbout) {
         << "errors file:\n" << ErrorsText(r);
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 // A reservoir at the outlet of the tiny model's one sub-basin; {ROWS} stands
 // for its :StageRelations rows (stage, outflow, volume, area).
