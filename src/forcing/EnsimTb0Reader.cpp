@@ -127,12 +127,7 @@ std::vector<std::unique_ptr<CTimeSeries>> CTimeSeries::ParseEnsimTb0(const std::
       double v;
       const WordNumber kind = NumberOfWord(s[j], v);
       if (kind != WordNumber::FINITE) {  // the place read is the .jdt line that names this file
-        const std::string what = meaning[static_cast<size_t>(j)] + " (" + LineText(p) + ")";
-        if (kind == WordNumber::NOT_FINITE) {
-          NoteNonFinite(s[j], what);
-        } else {
-          NoteNotANumber(s[j], what);
-        }
+        NoteRefusedWord(kind, s[j], meaning[static_cast<size_t>(j)] + " (" + LineText(p) + ")");
       }
       columns[static_cast<size_t>(j)].push_back(v);
     }

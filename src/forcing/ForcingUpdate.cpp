@@ -233,7 +233,10 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
   ExitGracefullyIf(_pForcing == nullptr || _pForcing->hru_gauges.size() != _aHRUs.size(),
                    "CModel::UpdateHRUForcingFunctions: the model must be initialized first", EXIT_RUNTIME_FAULT);
   ForcingWorkspace &W = *_pForcing;
-  if (W.hru_gauge_start.size() != W.hru_gauges.size() + 1) { LayOutGauges(W); }
+  if (W.hru_gauge_start.size() != W.hru_gauges.size() + 1) {  // the run's first update
+    LayOutGauges(W);
+    W.net_SW_read = NetShortwaveIsRead(*this, Options);
+  }
   const double t = tt.model_time;
   const int n = GetStepIndex(t, Options.timestep);
   const int month = tt.month;
@@ -270,8 +273,6 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
   force_struct cleared, F;
   ZeroOutForcings(cleared);
   PassResults last;
-  // Nothing else reads the net short-wave or the albedo it takes.
-  const bool net_SW_read = NetShortwaveIsRead(*this, Options);
   for (size_t k = 0; k < _aHRUs.size(); k++) {
     CHydroUnit *pHRU = _aHRUs[k].get();
     const int kk = static_cast<int>(k);
@@ -321,7 +322,8 @@ void CModel::UpdateHRUForcingFunctions(const optStruct &Options, const time_stru
     F.SW_radia_unc = F.SW_radia;
     if (corrects.SW_cloud) { F.SW_radia *= CRadiation::SWCloudCoverCorrection(Options, F); }
     if (corrects.SW_canopy) { F.SW_radia *= CRadiation::SWCanopyCorrection(Options, pHRU); }
-    if (net_SW_read) { F.SW_radia_net = F.SW_radia * (1.0 - pHRU->GetTotalAlbedo()); }
+    // Nothing else reads the net short-wave or the albedo it takes.
+    if (W.net_SW_read) { F.SW_radia_net = F.SW_radia * (1.0 - pHRU->GetTotalAlbedo()); }
 
     const double forest = pHRU->GetSurfaceProps()->FOREST_COVERAGE;
     F.LW_radia = last.longwave.Of(

@@ -31,6 +31,8 @@ struct ForcingWorkspace {
   // step: those of HRU k from hru_gauge_start[k] to hru_gauge_start[k + 1].
   std::vector<std::pair<int, double>> hru_gauge_list;
   std::vector<size_t> hru_gauge_start;
+  // Whether a PET method or a custom output of the run reads the net short-wave.
+  bool net_SW_read = true;
   // Per HRU: every weighted gauge gives an ET_RADIA series.
   std::vector<char> ET_radia_from_gauges;
   int num_samples = 0;  // samples of every input series: steps 0 .. num_samples - 1

@@ -24,18 +24,25 @@ bool PlainDecimal(const std::string &s, double &v) {
   return r.ec == std::errc() && r.ptr == last;
 }
 
-// Reads the leading number of a word; consumed is false when there is none.
-double LeadingNumber(const std::string &s, bool &consumed) {
+// Reads the leading number of a word; consumed is false when there is none,
+// whole is true when the number is all of the word.
+double LeadingNumber(const std::string &s, bool &consumed, bool &whole) {
   double quick;
   if (PlainDecimal(s, quick)) {
-    consumed = true;
+    consumed = whole = true;
     return quick;
   }
   const char *start = s.c_str();
   char *end = nullptr;
   const double v = std::strtod(start, &end);
   consumed = (end != start);
+  whole = consumed && *end == '\0';
   return consumed ? v : 0.0;
+}
+
+double LeadingNumber(const std::string &s, bool &consumed) {
+  bool whole;
+  return LeadingNumber(s, consumed, whole);
 }
 
 // Truncates toward zero into [lo, hi]; NaN gives 0.
@@ -142,11 +149,9 @@ bool SignedDigits(const std::string &s) {
 }  // namespace
 
 WordNumber NumberOfWord(const std::string &word, double &value) {
-  if (PlainDecimal(word, value)) { return WordNumber::FINITE; }
-  const char *start = word.c_str();
-  char *end = nullptr;
-  value = std::strtod(start, &end);
-  if (end == start || *end != '\0') {
+  bool consumed, whole;
+  value = LeadingNumber(word, consumed, whole);
+  if (!whole) {
     value = 0.0;
     return WordNumber::NOT_A_NUMBER;
   }
@@ -161,13 +166,18 @@ void NoteNonFinite(const std::string &word, const std::string &meaning) { Refuse
 
 void NoteNotANumber(const std::string &word, const std::string &meaning) { Refuse(word, meaning, "a number"); }
 
-bool ReadFinite(const std::string &word, const std::string &meaning, double &value) {
-  switch (NumberOfWord(word, value)) {
-    case WordNumber::FINITE: return true;
+void NoteRefusedWord(WordNumber kind, const std::string &word, const std::string &meaning) {
+  switch (kind) {
+    case WordNumber::FINITE: break;
     case WordNumber::NOT_A_NUMBER: NoteNotANumber(word, meaning); break;
     case WordNumber::NOT_FINITE: NoteNonFinite(word, meaning); break;
   }
-  return false;
+}
+
+bool ReadFinite(const std::string &word, const std::string &meaning, double &value) {
+  const WordNumber kind = NumberOfWord(word, value);
+  NoteRefusedWord(kind, word, meaning);
+  return kind == WordNumber::FINITE;
 }
 
 double FiniteValue(const std::string &word, const std::string &meaning) {

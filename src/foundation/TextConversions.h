@@ -2,8 +2,6 @@
 // and the small text helpers of the readers.
 #pragma once
 
-#include <cmath>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -49,6 +47,8 @@ bool ReadRange(const std::string &word, const std::string &meaning, int &low, in
 // The record alone, for a reader that has converted the word itself.
 void NoteNonFinite(const std::string &word, const std::string &meaning);
 void NoteNotANumber(const std::string &word, const std::string &meaning);
+// The record of the kind of word that is not finite; nothing for a finite one.
+void NoteRefusedWord(WordNumber kind, const std::string &word, const std::string &meaning);
 
 template <class T>
 std::string to_string(const T &value) {

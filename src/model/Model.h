@@ -12,7 +12,7 @@
 #include "foundation/Forcings.h"
 #include "foundation/Options.h"
 #include "model/BalanceTable.h"
-#include "model/FirstPositions.h"
+#include "foundation/FirstPositions.h"
 #include "model/ModelABC.h"
 #include "properties/ParameterMarkers.h"
 

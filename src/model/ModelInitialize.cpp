@@ -4,7 +4,6 @@
 #include <iostream>
 #include <new>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "forcing/Gauge.h"
@@ -69,14 +68,13 @@ int WatershedUTMZone(const CModel &model) {
 }
 
 // The position of the first object whose ID an earlier one has, -1 when
-// every ID is unique; hashed, as a hundred thousand HRUs compared pairwise
-// take minutes.
-template <class Object>
-int FirstRepeatedID(const std::vector<std::unique_ptr<Object>> &objects) {
-  std::unordered_set<long> seen;
-  seen.reserve(objects.size());
+// every ID is unique: the model's index by ID keeps the first of each, so
+// a later one is found at another position. (A hundred thousand HRUs
+// compared pairwise take minutes.)
+template <class Object, class Key>
+int FirstRepeatedID(const std::vector<std::unique_ptr<Object>> &objects, const CFirstPositions<Key> &first) {
   for (size_t i = 0; i < objects.size(); i++) {
-    if (!seen.insert(objects[i]->GetID()).second) { return static_cast<int>(i); }
+    if (first.Find(objects[i]->GetID()) != static_cast<int>(i)) { return static_cast<int>(i); }
   }
   return -1;
 }
@@ -92,13 +90,13 @@ void CModel::Initialize(const optStruct &Options) {
   ExitGracefullyIf(_aProcesses.empty(),
                    "CModel::Initialize: must have at least one hydrological process included in model",
                    EXIT_BAD_INPUT);
-  const int basin = FirstRepeatedID(_aBasins);
+  const int basin = FirstRepeatedID(_aBasins, _basinPositions);
   if (basin >= 0) {
     ExitGracefully("CModel::Initialize: non-unique basin identifier found: two sub-basins have ID " +
                        std::to_string(_aBasins[basin]->GetID()),
                    EXIT_BAD_INPUT);
   }
-  const int HRU = FirstRepeatedID(_aHRUs);
+  const int HRU = FirstRepeatedID(_aHRUs, _HRUPositions);
   if (HRU >= 0) {
     ExitGracefully("CModel::Initialize: non-unique HRU identifier found: two HRUs have ID " +
                        std::to_string(_aHRUs[HRU]->GetID()),

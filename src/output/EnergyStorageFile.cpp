@@ -3,7 +3,6 @@
 #include "foundation/StateVariables.h"
 #include "model/Model.h"
 #include "output/CsvCells.h"
-#include "output/ForcingFunctionsFile.h"
 
 std::vector<int> EnergyStores(const CModel &model) {
   std::vector<int> stores;
@@ -24,9 +23,9 @@ void WriteEnergyStorageHeader(std::ostream &out, const CModel &model, const std:
 }
 
 void WriteEnergyStorageRow(std::ostream &out, const CModel &model, const std::vector<int> &stores,
-                           const time_struct &tt, const std::string &hour) {
+                           const time_struct &tt, const std::string &hour, double temp_ave) {
   WriteTimeCells(out, tt, hour);
-  out << "," << WatershedAverageForcings(model).temp_ave << ",TMP_DEBUG";
+  out << "," << temp_ave << ",TMP_DEBUG";
   double total = 0.0;
   for (int i : stores) {
     const double E = model.GetAvgStateVar(i);

@@ -110,7 +110,7 @@ void CModel::WriteEnsimStandardHeaders(const optStruct &Options) {
 void CModel::WriteEnsimMinorOutput(const optStruct &Options, const time_struct &tt) {
   ModelOutputState &out = *_pOutput;
   std::ostream &storage = out.storage.Stream();
-  WriteWatershedStorageValues(storage, *this, out.storage_stores, tt, ' ', "0.0");
+  WriteWatershedStorageValues(storage, *this, out.storage_stores, out.averages, tt, ' ', "0.0");
   EndRow(storage);
 
   const double t = tt.model_time;
@@ -119,7 +119,7 @@ void CModel::WriteEnsimMinorOutput(const optStruct &Options, const time_struct &
   if (t == 0.0) {
     hydro << " 0.0";
   } else {
-    hydro << " " << GetAveragePrecip();
+    hydro << " " << out.averages.precip;
   }
   for (const HydrographColumns &c : out.hydrograph_columns) {
     hydro << " " << HydrographFlow(*GetSubBasin(c.basin), t, Options);

@@ -169,10 +169,10 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
       std::cout << tt.date_string << std::endl;
     }
     // One pass over the HRUs gathers the watershed averages the files write.
-    const bool standard = Options.output_format == OUTPUT_STANDARD;
-    if (standard || Options.write_forcing_functions || Options.write_reservoir_stages) {
-      GatherWatershedAverages(*this, standard ? out.storage_stores : std::vector<int>(),
-                              Options.write_forcing_functions, out.averages);
+    const bool storage = Options.output_format == OUTPUT_STANDARD || Options.output_format == OUTPUT_ENSIM;
+    const bool forcings = Options.write_forcing_functions || Options.write_energy_storage;
+    if (storage || forcings || Options.write_reservoir_stages) {
+      GatherWatershedAverages(*this, storage ? out.storage_stores : std::vector<int>(), forcings, out.averages);
     }
     if (Options.output_format == OUTPUT_STANDARD) {
       WriteWatershedStorageRow(out.storage.Stream(), *this, out.storage_stores, out.averages, tt, hour);
@@ -199,7 +199,9 @@ void CModel::WriteMinorOutput(const optStruct &Options, const time_struct &tt) {
     }
     if (Options.write_energy_storage) {
       append_row(out.energy_path,
-                 [&](std::ostream &s) { WriteEnergyStorageRow(s, *this, out.energy_stores, tt, hour); });
+                 [&](std::ostream &s) {
+                   WriteEnergyStorageRow(s, *this, out.energy_stores, tt, hour, out.averages.forcings.temp_ave);
+                 });
     }
     if (Options.write_exhaustive_mass_balance) {
       append_row(out.exhaustive_path, [&](std::ostream &s) {

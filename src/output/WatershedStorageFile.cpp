@@ -29,13 +29,6 @@ void WriteWatershedStorageHeader(std::ostream &out, const CModel &model, const s
 }
 
 void WriteWatershedStorageValues(std::ostream &out, const CModel &model, const std::vector<int> &stores,
-                                 const time_struct &tt, char sep, const char *zero_text) {
-  WatershedAverages avg;
-  GatherWatershedAverages(model, stores, false, avg);
-  WriteWatershedStorageValues(out, model, stores, avg, tt, sep, zero_text);
-}
-
-void WriteWatershedStorageValues(std::ostream &out, const CModel &model, const std::vector<int> &stores,
                                  const WatershedAverages &avg, const time_struct &tt, char sep,
                                  const char *zero_text) {
   if (tt.model_time == 0.0) {

@@ -27,9 +27,7 @@ void WriteWatershedStorageRow(std::ostream &out, const CModel &model, const std:
 
 // The cells from rainfall to the balance error, each preceded by sep; at
 // model time 0 rainfall and snowfall are written as zero_text. The averages
-// are those of avg, or gathered here.
+// are those of avg, gathered with the stores.
 void WriteWatershedStorageValues(std::ostream &out, const CModel &model, const std::vector<int> &stores,
                                  const WatershedAverages &avg, const time_struct &tt, char sep,
                                  const char *zero_text);
-void WriteWatershedStorageValues(std::ostream &out, const CModel &model, const std::vector<int> &stores,
-                                 const time_struct &tt, char sep, const char *zero_text);

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 
+#include "foundation/FirstPositions.h"
 #include "foundation/TextConversions.h"
 
 // The first position of each upper-case tag of one registry. Registries only
@@ -21,17 +21,16 @@ class CTagIndex {
   }
   int Find(T *const *classes, int count, const std::string &key) {  // -1 when none has the tag
     if (count < _indexed) { Clear(); }
-    for (; _indexed < count; _indexed++) { _first.emplace(StringToUppercase(classes[_indexed]->GetTag()), _indexed); }
-    const auto it = _first.find(key);
-    return it == _first.end() ? -1 : it->second;
+    for (; _indexed < count; _indexed++) { _first.Add(StringToUppercase(classes[_indexed]->GetTag()), _indexed); }
+    return _first.Find(key);
   }
   void Clear() {
-    _first.clear();
+    _first.Clear();
     _indexed = 0;
   }
 
  private:
-  std::unordered_map<std::string, int> _first;
+  CFirstPositions<std::string> _first;
   int _indexed = 0;
 };
 

@@ -13,6 +13,7 @@ class CFirstPositions {
     const auto it = _first.find(key);
     return it == _first.end() ? -1 : it->second;
   }
+  void Clear() { _first.clear(); }
 
  private:
   std::unordered_map<Key, int> _first;
